@@ -1,0 +1,90 @@
+// The computed calendar values of the chosen moment, and the recomputation that derives them from
+// the date and time editors and the solar-time settings.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "calendar/cycles.h"
+#include "calendar/instant.h"
+#include "calendar/solar_time.h"
+
+namespace zorkan {
+
+class TzDatabase;
+
+// Item index of the family chooser; any other index means no family is chosen.
+enum class ChartFamily {
+    ChaiBu = 0,  // 拆补法, hourly
+    TaiYi = 1,   // 太乙法, daily
+    Monthly = 2, // 月家法
+    Yearly = 3,  // 年家法
+    YinPan = 4,  // 阴盘法, hourly
+    ZhiRun = 5,  // 置闰法, hourly
+    YinYang = 6, // 阴阳法, daily
+    MaoShan = 7, // 茅山法, hourly
+};
+constexpr int kChartFamilyCount = 8;
+std::optional<ChartFamily> chartFamilyFromItem(int item);
+extern const char* const ChartFamilyItems[kChartFamilyCount]; // the chooser's item texts
+
+struct CalendarState {
+    CivilInstant civilTime;
+    double zoneOffsetMinutes = 0.0; // UTC minus local civil time
+    SignedSpan longitudeOffset;
+    SignedSpan solarCorrection;
+    UtcInstant utcInstant;
+    SolarInstant solarTime;
+    CivilDate solarDayDate{1899, 12, 30};
+    Branch hourBranch{1};
+    DayIndex dayIndex{0};
+    JiaZi yearJiaZi{1};
+    int solarYear = 0;
+    SolarTerm termIndex{1};
+    JiaZi monthJiaZi{1};
+    UtcInstant termStart;
+    std::optional<Yuan> yuan;
+    std::optional<Ju> ju;
+    bool busy = false;
+
+    JiaZi hourPillar() const; // HourBranch + FiveRatOffset(DayIndex)
+    FourPillars pillars() const;
+};
+
+// What the recomputation reads from the main window and the settings window.
+struct RecomputeInput {
+    CivilDate date;           // the date editor's date, already parsed
+    TimeOfDay time;           // the time editor's time of day
+    int familyItem = 0;       // TypeComboBox item index
+    bool settingsWindowExists = true;
+    SolarTimeSettings settings;
+};
+
+// Values the window publishes into its controls. Empty optionals leave a control as it was.
+struct CalendarPublication {
+    std::optional<CivilDate> movedDate;    // the date editor is moved here (dates before 100-01-01)
+    int navigatorYear = 0;                 // month and year navigator, year set first
+    int navigatorMonth = 0;
+    std::optional<SolarInstant> labelInfo; // LabelInfo: the solar time
+    std::optional<std::string> status0;    // "Поправка: ..." when the zone exists
+    std::optional<SolarTerm> term;         // status panel 1 and its hint
+    std::optional<CivilInstant> termStartCivil; // TermStart shown in local civil time
+    std::optional<std::string> status2;    // "日.. 月.. 年.."
+    std::optional<int> pillarChooserItem;  // ComboBoxTzyaTzy item
+    std::optional<int> juChooserItem;      // ComboBoxJu item
+    std::optional<std::string> yuanCaption; // LabelYuan caption
+};
+
+struct RecomputeResult {
+    CalendarState state;                // fields written before a failure keep their new values
+    CalendarPublication publish;
+    std::optional<std::string> error;   // a refusal stops the recomputation with this message
+};
+
+// The whole recomputation of the calendar for one moment. `previous` carries the values that
+// survive between runs (longitude offset, solar correction, zone minutes, and everything a failure
+// leaves untouched). Busy is false in every result.
+RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarState& previous,
+                                  const TzDatabase& tz);
+
+} // namespace zorkan

@@ -1,0 +1,58 @@
+// Civil time to local mean solar time: longitude to time, signed time spans, and the automatic
+// correction the settings window shows.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zorkan {
+
+// A signed time span in whole seconds, magnitude below 24 hours, held as sign and magnitude.
+struct SignedSpan {
+    int sign = 1;         // +1 or -1
+    int magnitudeSeconds = 0; // 0..86399
+
+    double asDays() const { return sign * magnitudeSeconds / 86400.0; }
+    std::string magnitudeText() const; // "hh:nn:ss"
+    std::string signText() const { return sign < 0 ? "-" : "+"; }
+    friend bool operator==(const SignedSpan& a, const SignedSpan& b) {
+        return a.sign == b.sign && a.magnitudeSeconds == b.magnitudeSeconds;
+    }
+};
+
+// The solar-time settings as the settings window holds them (texts as typed).
+struct SolarTimeSettings {
+    std::string zoneName;                  // ComboBoxTZ
+    std::string zoneMinutesText = "0";     // MaskEditTZ: UTC minus local, minutes
+    std::string longitudeText = "0.0";     // MaskEditDolg: D.MM
+    std::string longitudeSignText = "+";   // MaskEditDolgSign: "-" is west
+    bool manualCorrection = false;         // CheckBoxManualTime
+    std::string correctionMagnitudeText = "00:00:00"; // MaskEditSunTimeDelta
+    std::string correctionSignText = "+";  // EditSunTimeDeltaSign
+};
+
+// Numbers in the settings are read with "." as decimal point whatever the locale; the whole text
+// must be a number (surrounding blanks allowed).
+std::optional<double> parseFixedNumber(const std::string& text);
+// "hh:nn:ss" (or "hh:nn"), fields in range; whole seconds.
+std::optional<int> parseClockSeconds(const std::string& text);
+
+// Longitude text D.MM and sign text to minutes of time, east positive.
+std::optional<double> longitudeToMinutes(const std::string& longitudeText, const std::string& signText);
+
+// Minutes to a signed span, each field truncated; none when the magnitude reaches 24 hours.
+std::optional<SignedSpan> minutesToSpan(double minutes);
+
+constexpr const char* kInvalidTimeMessage = "Invalid argument to time encode";
+
+struct AutomaticCorrection {
+    double zoneOffsetMinutes = 0.0;
+    std::optional<SignedSpan> correction; // none: stopped (manual mode, unparsable longitude)
+    std::optional<std::string> error;     // a magnitude of 24 hours or more cannot be formed
+};
+// The correction the settings window computes whenever longitude, its sign or zone minutes change.
+AutomaticCorrection automaticCorrection(const SolarTimeSettings& settings);
+
+std::string correctionStatusText(const SolarTimeSettings& settings); // "Поправка: +00:29:31"
+
+} // namespace zorkan

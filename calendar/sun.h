@@ -1,0 +1,18 @@
+// The Sun's apparent geocentric ecliptic longitude: VSOP87D Earth series, reduction to FK5,
+// IAU 1980 nutation in longitude and aberration (Meeus, Astronomical Algorithms, ch. 25).
+#pragma once
+
+namespace zorkan {
+
+struct SunPosition {
+    double longitudeDeg; // apparent longitude, [0, 360)
+    double radiusAu;     // Earth–Sun distance
+};
+
+// The time argument is a Julian day counted in Julian centuries from J2000.0 directly, with no
+// time-scale correction: callers pass a UTC-based day for the calendar, a TT-based day (JDE) where
+// dynamical time is meant.
+SunPosition apparentSun(double julianDay);
+inline double sunApparentLongitude(double julianDay) { return apparentSun(julianDay).longitudeDeg; }
+
+} // namespace zorkan

@@ -1,0 +1,52 @@
+// A reader of IANA time-zone source files (zic input, full or compact form) kept in a folder,
+// answering the four questions the calendar asks: which names exist, local wall-clock time to UTC
+// (refusing wall-clock times the zone skips), UTC to local, and the list of names.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "calendar/instant.h"
+
+namespace zorkan {
+
+struct TzError {
+    std::string message; // e.g. "The time 2021-03-28 02:30:00 does not exist in Europe/Berlin"
+    bool nonexistent = false; // true when the wall-clock time is skipped by the zone
+};
+
+template <class T>
+using TzResult = std::variant<T, TzError>;
+
+class TzDatabase {
+public:
+    TzDatabase();
+    ~TzDatabase();
+    TzDatabase(TzDatabase&&) noexcept;
+    TzDatabase& operator=(TzDatabase&&) noexcept;
+
+    // Reads every IANA source file of the folder. A missing, empty or damaged folder gives an
+    // empty (or partial) database, never an exception.
+    static TzDatabase loadFolder(const std::string& folder);
+    // Reads source text directly (tests, fixtures).
+    static TzDatabase fromSource(const std::string& text);
+
+    // Zone names then link names, each in file order.
+    const std::vector<std::string>& names() const;
+    bool exists(const std::string& name) const;
+
+    // Wall-clock time in the zone to UTC; a time the zone skips is refused; a time that occurs
+    // twice gives the earlier instant. Milliseconds pass through unchanged.
+    TzResult<UtcInstant> localToUtc(CivilInstant local, const std::string& zone) const;
+    TzResult<CivilInstant> utcToLocal(UtcInstant utc, const std::string& zone) const;
+    // UTC minus local, in minutes, at a UTC instant.
+    TzResult<double> offsetMinutesAt(UtcInstant utc, const std::string& zone) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace zorkan
