@@ -3,6 +3,9 @@
 // days counted in UTC+8 (before 1929 in Beijing local mean time, UTC+7:45:40).
 #pragma once
 
+#include <map>
+#include <vector>
+
 #include "calendar/instant.h"
 
 namespace zorkan {
@@ -11,8 +14,54 @@ struct ChineseDate {
     int month = 1;     // 1..12
     bool leap = false; // a leap month carries the number of the month before it
     int day = 1;       // 1..30
+    friend bool operator==(const ChineseDate& a, const ChineseDate& b) {
+        return a.month == b.month && a.leap == b.leap && a.day == b.day;
+    }
+    friend bool operator!=(const ChineseDate& a, const ChineseDate& b) { return !(a == b); }
 };
 
+// One lunar month: the civil date (in the Chinese time zone) of the new moon that begins it.
+struct ChineseMonth {
+    CivilDate start;
+    int month = 1;     // 1..12
+    bool leap = false;
+    UtcInstant newMoon; // the conjunction, UTC
+};
+
+// The months of one "sui": from the month holding the winter solstice of year - 1 (month 11) up to,
+// not including, the month holding the winter solstice of `year`. 12 or 13 months.
+struct ChineseSui {
+    int year = 0;
+    std::vector<ChineseMonth> months;
+    CivilDate end;        // first day of the next month 11
+    bool hasLeap = false; // 13 months, one of them leap
+};
+
+// Offset of the Chinese civil day from UTC at a UTC instant, in days: UTC+8 from 1929 on, Beijing
+// local mean time UTC+7:45:40 before.
+double chinaOffsetDays(UtcInstant utc);
+
+// Computes sui on demand and keeps them: each costs a few dozen evaluations of the lunar and solar
+// series (milliseconds), a lookup in a cached sui well under a microsecond. The cache only ever
+// holds what the same computation would give again, so results never depend on the call history.
+// Not safe for concurrent use; give each thread its own instance.
+class ChineseCalendar {
+public:
+    ChineseDate dateOf(const CivilDate& date);
+    const ChineseSui& sui(int year);
+    // Months whose first day lies in [from, to], in order.
+    std::vector<ChineseMonth> monthsStartingBetween(const CivilDate& from, const CivilDate& to);
+
+private:
+    static constexpr std::size_t kMaxCachedSui = 1024; // ~200 bytes each
+    std::map<int, ChineseSui> cache_;
+};
+
+// The Chinese date on a process-wide calendar instance (guarded by a mutex). The instance's cache
+// is invisible state: the answer for a date is always the same.
 ChineseDate chineseDateOf(const CivilDate& date);
+
+// Computes one sui from scratch, without a cache.
+ChineseSui computeChineseSui(int year);
 
 } // namespace zorkan

@@ -1,0 +1,21 @@
+// New moons and the Sun's longitude crossings in dynamical time (TT), the astronomical events the
+// Chinese lunisolar calendar is built on.
+#pragma once
+
+namespace zorkan {
+
+// Lunation number: 0 is the new moon of 2000-01-06, each lunation adds one.
+int lunationNear(double julianEphemerisDay);
+
+// Instant (Julian ephemeris day, TT) of the new moon of lunation k: the apparent longitudes of the
+// Moon and the Sun are equal. Solved to about 0.01 s of time.
+double newMoonJde(int lunation);
+
+// Instant (Julian ephemeris day, TT) at which the Sun's apparent longitude reaches `longitudeDeg`,
+// the crossing nearest to `jdeNear` (which must lie within about 150 days of it).
+double solarLongitudeJde(double longitudeDeg, double jdeNear);
+
+// Apparent longitude of the Moon minus apparent longitude of the Sun, degrees in (-180, 180].
+double moonSunElongation(double julianEphemerisDay);
+
+} // namespace zorkan
