@@ -1,0 +1,146 @@
+#include "calendar/calendar_state.h"
+
+#include <cmath>
+
+#include "calendar/solar_terms.h"
+#include "calendar/tzdb.h"
+#include "calendar/yuan_ju.h"
+
+namespace zorkan {
+namespace {
+
+const CivilDate kEarliestDate{100, 1, 1};
+constexpr double kTwentyThreeHours = 23.0 / 24;
+
+struct Refusal {
+    std::string message;
+};
+
+template <class T>
+const T* valueOf(const TzResult<T>& r) { return std::get_if<T>(&r); }
+template <class T>
+std::string errorOf(const TzResult<T>& r) { return std::get<TzError>(r).message; }
+
+// Civil time to UTC and solar time. Returns the refusal message when a step cannot be done; the
+// fields it has written by then stay written.
+std::optional<std::string> convertCivilTime(const RecomputeInput& in, const TzDatabase& tz, CalendarState& s,
+                                            CalendarPublication& pub) {
+    if (!in.settingsWindowExists) {
+        // At start-up no correction is known yet.
+        s.solarTime = reinterpretAs<TimeScale::Solar>(s.civilTime);
+        return std::nullopt;
+    }
+    const SolarTimeSettings& set = in.settings;
+    if (tz.exists(set.zoneName)) {
+        if (!set.manualCorrection) {
+            if (auto minutes = longitudeToMinutes(set.longitudeText, set.longitudeSignText)) {
+                auto span = minutesToSpan(*minutes);
+                if (!span) return std::string(kInvalidTimeMessage);
+                s.longitudeOffset = *span;
+            }
+        }
+        const auto utc = tz.localToUtc(s.civilTime, set.zoneName);
+        if (!valueOf(utc)) return errorOf(utc);
+        s.utcInstant = *valueOf(utc);
+        s.solarTime = set.manualCorrection
+                          ? SolarInstant(s.civilTime.days + s.solarCorrection.asDays())
+                          : SolarInstant(s.utcInstant.days + s.longitudeOffset.asDays());
+        // The zone's offset evaluated at the solar time read as a wall-clock time.
+        const auto utcOfSolar = tz.localToUtc(reinterpretAs<TimeScale::Civil>(s.solarTime), set.zoneName);
+        if (!valueOf(utcOfSolar)) return errorOf(utcOfSolar);
+        const double difference = valueOf(utcOfSolar)->days - s.solarTime.days;
+        const double minutes = std::trunc(std::fabs(difference) * kMinutesPerDay + kHalfMillisecondDays * kMinutesPerDay);
+        s.zoneOffsetMinutes = difference > 0 ? minutes : 0.0 - minutes;
+        pub.status0 = correctionStatusText(set);
+        return std::nullopt;
+    }
+    // Unknown or empty zone: the zone minutes and the correction as the settings hold them.
+    s.zoneOffsetMinutes = parseFixedNumber(set.zoneMinutesText).value_or(0.0);
+    s.solarTime = SolarInstant(s.civilTime.days + s.solarCorrection.asDays());
+    s.utcInstant = UtcInstant(s.civilTime.days + s.zoneOffsetMinutes / kMinutesPerDay);
+    return std::nullopt;
+}
+
+} // namespace
+
+const char* const ChartFamilyItems[kChartFamilyCount] = {
+    "Чай  Бу    拆补法", "Дневной 太乙法", "Месячный月家法 ", "Годовой  年家法",
+    "ИньПянь 阴盘法",    "Джи Рун  置闰法", "Дневной 阴阳法", "МаоШань茅山法",
+};
+
+std::optional<ChartFamily> chartFamilyFromItem(int item) {
+    if (item < 0 || item >= kChartFamilyCount) return std::nullopt;
+    return static_cast<ChartFamily>(item);
+}
+
+JiaZi CalendarState::hourPillar() const { return hourPillarOf(hourBranch, dayIndex); }
+
+FourPillars CalendarState::pillars() const { return FourPillars{hourPillar(), jiaZiOf(dayIndex), monthJiaZi, yearJiaZi}; }
+
+RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarState& previous, const TzDatabase& tz) {
+    RecomputeResult result;
+    CalendarState& s = result.state;
+    CalendarPublication& pub = result.publish;
+    s = previous;
+
+    CivilDate date = input.date;
+    pub.navigatorYear = date.year;
+    pub.navigatorMonth = date.month;
+    if (date < kEarliestDate) {
+        date = kEarliestDate;
+        pub.movedDate = date;
+    }
+    s.civilTime = CivilInstant(encodeDays(date, input.time));
+
+    if (auto refusal = convertCivilTime(input, tz, s, pub)) {
+        result.error = *refusal;
+        s.busy = false;
+        return result;
+    }
+
+    const DateTimeParts solar = split(s.solarTime);
+    const bool lateEvening = solar.time.asDays() >= kTwentyThreeHours;
+    s.solarDayDate = lateEvening ? civilFromDays(daysFromCivil(solar.date) + 1) : solar.date;
+    pub.labelInfo = s.solarTime;
+    s.dayIndex = dayIndexOf(s.solarDayDate);
+    s.hourBranch = hourBranchOf(solar.time);
+    pub.pillarChooserItem = s.hourPillar().value();
+
+    const TermAndPillars tp = CalcTermAndPillars(s.utcInstant);
+    s.termIndex = tp.term;
+    s.yearJiaZi = tp.year;
+    s.solarYear = tp.solarYear;
+    s.monthJiaZi = tp.month;
+    pub.status2 = pillarsText(s.dayIndex, s.monthJiaZi, s.yearJiaZi);
+
+    s.termStart = FindTermStart(s.utcInstant);
+    pub.term = s.termIndex;
+    pub.termStartCivil = CivilInstant(s.termStart.days - s.zoneOffsetMinutes / kMinutesPerDay);
+
+    if (const auto family = chartFamilyFromItem(input.familyItem)) {
+        YuanJuInput in;
+        in.utc = s.utcInstant;
+        in.termStart = s.termStart;
+        in.term = s.termIndex;
+        in.day = s.dayIndex;
+        in.year = s.yearJiaZi;
+        in.solarYear = s.solarYear;
+        in.month = s.monthJiaZi;
+        in.hour = s.hourBranch;
+        in.hourPillar = s.hourPillar();
+        const YuanJuChoice choice = chooseYuanJu(*family, in);
+        if (choice.yuan) {
+            s.yuan = choice.yuan;
+            pub.yuanCaption = std::string(yuanCaption(*family, *choice.yuan));
+        }
+        if (choice.ju) {
+            s.ju = choice.ju;
+            pub.juChooserItem = juChooserItem(*choice.ju);
+        }
+        if (choice.pillar) pub.pillarChooserItem = choice.pillar->value();
+    }
+    s.busy = false;
+    return result;
+}
+
+} // namespace zorkan

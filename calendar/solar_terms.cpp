@@ -1,0 +1,151 @@
+#include "calendar/solar_terms.h"
+
+#include <cfenv>
+#include <algorithm>
+#include <cmath>
+
+#include "calendar/sun.h"
+
+namespace zorkan {
+namespace {
+
+constexpr double kHour = 1.0 / 24;
+constexpr double kMinute = 1.0 / 1440;
+constexpr double kMeanSolarMotionDegPerDay = 0.9856;
+constexpr int kTermDegrees = 15;
+const CivilDate kDayPillarEpoch{2021, 1, 16}; // a 甲子 day
+
+// Degrees past the last multiple of 15, 0 <= f < 15.
+double pastBoundary(double longitude) {
+    return longitude - kTermDegrees * (static_cast<int>(std::floor(longitude)) / kTermDegrees);
+}
+int segmentOf(double longitude) { return static_cast<int>(std::floor(longitude)) / kTermDegrees; } // 0..23
+
+double degreesPastBoundary(double days) { return pastBoundary(sunLongitudeAt(UtcInstant(days))); }
+
+// Signed difference a - b of two longitudes, brought into (-180, 180].
+double longitudeDifference(double a, double b) {
+    double d = std::fmod(a - b, 360.0);
+    if (d <= -180) d += 360;
+    if (d > 180) d -= 360;
+    return d;
+}
+
+} // namespace
+
+double sunLongitudeAt(UtcInstant u) { return sunApparentLongitude(julianDayOf(u.days)); }
+
+TermAndPillars CalcTermAndPillars(UtcInstant u) {
+    TermAndPillars r;
+    r.longitude = sunLongitudeAt(u);
+    const DateTimeParts parts = split(u);
+    const int y = parts.date.year;
+    r.year = JiaZi(Wrap60(static_cast<int16_t>((y - 3) % 60)));
+    r.solarYear = y;
+    // January and February before 立春 (315°) still belong to the previous year.
+    if (r.longitude > 270 && r.longitude < 315 && (parts.date.month == 1 || parts.date.month == 2)) {
+        r.year = JiaZi(Wrap60(static_cast<int16_t>(r.year.value() - 1)));
+        r.solarYear = y - 1;
+    }
+    r.term = termOfLongitude(r.longitude);
+    const int monthNumber = (r.term.value() + 1) / 2; // 1 寅 .. 12 丑
+    r.month = JiaZi(Wrap60(static_cast<int16_t>(monthNumber + FiveTigerBase(r.year).value() - 1)));
+    return r;
+}
+
+UtcInstant FindTermStartByStepping(UtcInstant u) {
+    double x = u.days;
+    double b = degreesPastBoundary(x);
+    if (b >= 2) {
+        // Jump back to about one degree after the boundary; nearbyint rounds halves to even.
+        std::fesetround(FE_TONEAREST);
+        x -= std::nearbyint(b - 1);
+        b = degreesPastBoundary(x);
+    }
+    x -= kHour;
+    double c = degreesPastBoundary(x);
+    while (b > c) {
+        b = c;
+        x -= kHour;
+        c = degreesPastBoundary(x);
+    }
+    x = x + kHour - kMinute;
+    c = degreesPastBoundary(x);
+    while (b > c) {
+        b = c;
+        x -= kMinute;
+        c = degreesPastBoundary(x);
+    }
+    return UtcInstant(x + kMinute);
+}
+
+UtcInstant longitudeCrossing(double degrees, UtcInstant near) {
+    // Secant iteration on the longitude, started from the mean motion.
+    double t0 = near.days;
+    double d0 = longitudeDifference(sunLongitudeAt(UtcInstant(t0)), degrees);
+    double t1 = t0 - d0 / kMeanSolarMotionDegPerDay;
+    for (int i = 0; i < 10; ++i) {
+        const double d1 = longitudeDifference(sunLongitudeAt(UtcInstant(t1)), degrees);
+        if (d1 == d0) break;
+        const double next = t1 - d1 * (t1 - t0) / (d1 - d0);
+        t0 = t1;
+        d0 = d1;
+        t1 = next;
+        if (std::fabs(t1 - t0) < 1e-9) break; // about 0.1 ms
+    }
+    return UtcInstant(t1);
+}
+
+UtcInstant FindTermStart(UtcInstant u) {
+    const double lambdaU = sunLongitudeAt(u);
+    const int segment = segmentOf(lambdaU);
+    const UtcInstant crossing =
+        longitudeCrossing(segment * kTermDegrees, u.minusDays(pastBoundary(lambdaU) / kMeanSolarMotionDegPerDay));
+
+    // The earliest point u - j minutes that already lies in u's segment.
+    auto inSegment = [&](long j) { return segmentOf(sunLongitudeAt(UtcInstant(u.days - j * kMinute))) == segment; };
+    long j = static_cast<long>(std::floor((u - crossing) / kMinute));
+    if (j < 0) j = 0;
+    while (j > 0 && !inSegment(j)) --j;
+    while (inSegment(j + 1)) ++j;
+    return UtcInstant(u.days - j * kMinute);
+}
+
+std::vector<TermCrossing> termCrossingsInYears(int fromYear, int toYear) {
+    std::vector<TermCrossing> crossings;
+    UtcInstant t(encodeDays(CivilDate{fromYear, 1, 1}) - 20);
+    const double end = encodeDays(CivilDate{toYear + 1, 1, 1});
+    while (t.days < end) {
+        const int next = (segmentOf(sunLongitudeAt(t)) + 1) % 24;
+        const double boundary = next * kTermDegrees;
+        const double ahead = longitudeDifference(boundary, sunLongitudeAt(t));
+        const UtcInstant crossing = longitudeCrossing(boundary, t.plusDays(std::max(ahead, 0.0) / kMeanSolarMotionDegPerDay));
+        const int year = dateOf(crossing).year;
+        if (year >= fromYear && year <= toYear) crossings.push_back({termOfLongitude(boundary), crossing});
+        t = crossing.plusDays(1);
+    }
+    return crossings;
+}
+
+DayIndex dayIndexOf(const CivilDate& date) {
+    const int64_t days = daysFromCivil(date) - daysFromCivil(kDayPillarEpoch);
+    return DayIndex(static_cast<int>(((days % 60) + 60) % 60));
+}
+
+Branch hourBranchOf(const TimeOfDay& t) {
+    if (t.hour >= 23) return Branch(1);
+    return Branch((t.hour + 1) / 2 + 1); // 子 00–01, 丑 01–03, ..., 亥 21–23
+}
+
+JiaZi hourPillarOf(Branch hour, DayIndex day) { return JiaZi(hour.value() + FiveRatOffset(day)); }
+
+std::string pillarsText(DayIndex day, JiaZi month, JiaZi year) {
+    return "日" + std::string(nameOf(jiaZiOf(day))) + " 月" + std::string(nameOf(month)) + " 年" +
+           std::string(nameOf(year));
+}
+
+int wholeDaysBetween(double a, double b) {
+    return static_cast<int>(std::trunc(std::fabs(b - a) + kHalfMillisecondDays));
+}
+
+} // namespace zorkan

@@ -1,0 +1,55 @@
+// Solar terms from the Sun's apparent longitude, the start of the term in force, and the four
+// pillars of a moment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calendar/cycles.h"
+#include "calendar/instant.h"
+
+namespace zorkan {
+
+// Apparent solar longitude at a UTC instant, the time argument taken from the instant directly.
+double sunLongitudeAt(UtcInstant u);
+
+struct TermAndPillars {
+    double longitude = 0.0;
+    SolarTerm term{1};
+    JiaZi year{1};
+    int solarYear = 0; // Gregorian year of the instant, one less before 立春 in January and February
+    JiaZi month{1};
+};
+TermAndPillars CalcTermAndPillars(UtcInstant u);
+
+// The instant, on the minute grid of u, at which the Sun last reached a multiple of 15 degrees at or
+// before u: the earliest grid point at or after the crossing. A root search for the crossing, then
+// the grid points on either side are checked with the same longitude function.
+UtcInstant FindTermStart(UtcInstant u);
+// The same answer by stepping back in days, hours and minutes; slower, kept as the reference.
+UtcInstant FindTermStartByStepping(UtcInstant u);
+
+// The instant the apparent longitude reaches `degrees`, searched from about `near` (within ~10 days).
+UtcInstant longitudeCrossing(double degrees, UtcInstant near);
+
+struct TermCrossing {
+    SolarTerm term;
+    UtcInstant instant;
+};
+// Every 15-degree crossing whose UTC year lies in [fromYear, toYear], in time order.
+std::vector<TermCrossing> termCrossingsInYears(int fromYear, int toYear);
+
+// Day pillar of a date, zero-based: 2021-01-16 is 甲子 (0).
+DayIndex dayIndexOf(const CivilDate& date);
+// Double-hour of a time of day: 23:00 and later, and before 01:00, are 子.
+Branch hourBranchOf(const TimeOfDay& t);
+// Hour pillar from the double-hour and the day pillar.
+JiaZi hourPillarOf(Branch hour, DayIndex day);
+
+// "日" + day + " 月" + month + " 年" + year.
+std::string pillarsText(DayIndex day, JiaZi month, JiaZi year);
+
+// Whole days from a to b (b later), truncated after adding half a millisecond.
+int wholeDaysBetween(double a, double b);
+
+} // namespace zorkan

@@ -1,0 +1,173 @@
+// The calendar subcommands of zorkan-cli: calendar, terms, sun, lunar, tz, zones.
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "calendar/chinese_date.h"
+#include "calendar/solar_terms.h"
+#include "calendar/sun.h"
+#include "cli/options.h"
+
+namespace zorkan::cli {
+namespace {
+
+std::string pillarText(JiaZi k) { return std::to_string(k.value()) + " " + std::string(nameOf(k)); }
+
+std::string spanText(const SignedSpan& s) { return s.signText() + s.magnitudeText(); }
+
+std::string numberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string juText(const std::optional<Ju>& ju) {
+    if (!ju) return "none";
+    return std::string(ju->polarity == Polarity::Yang ? "yang " : "yin ") + std::to_string(ju->number);
+}
+
+void key(const char* name, const std::string& value) { std::cout << name << ": " << value << "\n"; }
+
+int calendarBody(const Args& args) {
+    const Options o(args, calendarValuedOptions(), calendarFlagOptions());
+    CalendarRun run = calendarRunFromOptions(o);
+    if (run.settingsError) {
+        std::cout << "error: " << *run.settingsError << "\n";
+        return 1;
+    }
+    const RecomputeResult r = recomputeCalendar(run.input, run.previous, run.tz);
+    if (r.error) {
+        std::cout << "error: " << *r.error << "\n";
+        return 1;
+    }
+    const CalendarState& s = r.state;
+    const CalendarPublication& p = r.publish;
+    key("civil_time", formatDateTime(s.civilTime.days));
+    key("utc", formatDateTime(s.utcInstant.days));
+    key("solar_time", formatDateTime(s.solarTime.days));
+    key("zone_offset_minutes", numberText(s.zoneOffsetMinutes));
+    key("longitude_offset", spanText(s.longitudeOffset));
+    key("solar_correction", spanText(s.solarCorrection));
+    key("solar_day_date", formatDate(s.solarDayDate));
+    key("day_index", std::to_string(s.dayIndex.value()));
+    key("hour_branch", std::to_string(s.hourBranch.value()) + " " + std::string(nameOf(s.hourBranch)));
+    key("hour_pillar", pillarText(s.hourPillar()));
+    key("day_pillar", pillarText(jiaZiOf(s.dayIndex)));
+    key("month_pillar", pillarText(s.monthJiaZi));
+    key("year_pillar", pillarText(s.yearJiaZi));
+    key("solar_year", std::to_string(s.solarYear));
+    key("term_index", std::to_string(s.termIndex.value()));
+    key("term_name", std::string(nameOf(s.termIndex).chinese));
+    key("term_start_utc", formatDateTime(s.termStart.days));
+    key("status0", p.status0.value_or(correctionStatusText(run.input.settings)));
+    key("status2", p.status2.value_or(""));
+    key("family", std::to_string(run.input.familyItem));
+    key("yuan", s.yuan && p.yuanCaption ? std::to_string(s.yuan->value()) : "none");
+    key("ju", p.juChooserItem ? juText(s.ju) : "none");
+    key("ju_item", p.juChooserItem ? std::to_string(*p.juChooserItem) : "none");
+    key("working_pillar", p.pillarChooserItem ? pillarText(JiaZi(*p.pillarChooserItem)) : "none");
+    return 0;
+}
+
+int termsBody(const Args& args) {
+    const Options o(args, {"from", "to"}, {});
+    const int from = o.integer("from", 0, 100, 9999);
+    const int to = o.integer("to", 0, 100, 9999);
+    if (!o.has("from") || !o.has("to")) throw UsageError("options --from and --to are required");
+    for (const TermCrossing& c : termCrossingsInYears(from, to)) {
+        const double tenDaysLater = std::floor((c.instant.days + 10) * kMinutesPerDay) / kMinutesPerDay;
+        const UtcInstant start = FindTermStart(UtcInstant(tenDaysLater));
+        std::cout << c.term.value() << "\t" << formatDateTime(c.instant.days, true) << "\t"
+                  << formatDateTime(start.days) << "\n";
+    }
+    return 0;
+}
+
+int sunBody(const Args& args) {
+    const Options o(args, {"jd"}, {});
+    const std::string text = o.required("jd");
+    const auto jd = parseFixedNumber(text);
+    if (!jd) throw UsageError("bad --jd '" + text + "'");
+    const SunPosition sun = apparentSun(*jd);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.10f", sun.longitudeDeg);
+    key("longitude", buf);
+    std::snprintf(buf, sizeof buf, "%.10f", sun.radiusAu);
+    key("radius", buf);
+    return 0;
+}
+
+CivilDate requiredDate(const Options& o, const std::string& name) {
+    const std::string text = o.required(name);
+    auto d = parseIsoDate(text);
+    if (!d) throw UsageError("bad --" + name + " '" + text + "', expected YYYY-MM-DD");
+    return *d;
+}
+
+int lunarBody(const Args& args) {
+    const Options o(args, {"from", "to"}, {});
+    const CivilDate from = requiredDate(o, "from");
+    const CivilDate to = requiredDate(o, "to");
+    for (int64_t d = daysFromCivil(from); d <= daysFromCivil(to); ++d) {
+        const CivilDate date = civilFromDays(d);
+        const ChineseDate c = chineseDateOf(date);
+        std::cout << formatDate(date) << "\t" << c.month << "\t" << (c.leap ? "L" : "-") << "\t" << c.day << "\n";
+    }
+    return 0;
+}
+
+TzDatabase loadTz(const Options& o) { return TzDatabase::loadFolder(o.value("tzdata").value_or(defaultTzdataFolder())); }
+
+std::string tzAnswer(const TzDatabase& tz, const std::string& zone, const std::string& local) {
+    const auto wall = parseIsoDateTime(local);
+    if (!wall) return "error: bad time '" + local + "', expected YYYY-MM-DD HH:MM:SS";
+    const auto utc = tz.localToUtc(CivilInstant(*wall), zone);
+    if (auto* u = std::get_if<UtcInstant>(&utc)) return "ok " + formatDateTime(u->days);
+    const TzError& e = std::get<TzError>(utc);
+    return e.nonexistent ? "nonexistent" : "error: " + e.message;
+}
+
+int tzBody(const Args& args) {
+    const Options o(args, {"zone", "local", "tzdata"}, {});
+    const TzDatabase tz = loadTz(o);
+    if (auto zone = o.value("zone")) {
+        const std::string local = o.required("local");
+        if (!parseIsoDateTime(local)) throw UsageError("bad --local '" + local + "', expected YYYY-MM-DD HH:MM:SS");
+        const auto utc = tz.localToUtc(CivilInstant(*parseIsoDateTime(local)), *zone);
+        if (auto* u = std::get_if<UtcInstant>(&utc)) {
+            key("utc", formatDateTime(u->days));
+            return 0;
+        }
+        std::cout << "error: " << std::get<TzError>(utc).message << "\n";
+        return 1;
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos) {
+            std::cout << "error: bad line, expected ZONE<TAB>YYYY-MM-DD HH:MM:SS\n";
+            continue;
+        }
+        std::cout << tzAnswer(tz, line.substr(0, tab), line.substr(tab + 1)) << "\n";
+    }
+    return 0;
+}
+
+int zonesBody(const Args& args) {
+    const Options o(args, {"tzdata"}, {});
+    for (const std::string& name : loadTz(o).names()) std::cout << name << "\n";
+    return 0;
+}
+
+} // namespace
+
+int runCalendar(const Args& args) { return guarded(calendarBody, args); }
+int runTerms(const Args& args) { return guarded(termsBody, args); }
+int runSun(const Args& args) { return guarded(sunBody, args); }
+int runLunar(const Args& args) { return guarded(lunarBody, args); }
+int runTz(const Args& args) { return guarded(tzBody, args); }
+int runZones(const Args& args) { return guarded(zonesBody, args); }
+
+} // namespace zorkan::cli
