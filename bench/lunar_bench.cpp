@@ -1,0 +1,57 @@
+// The Chinese lunisolar date: a random date of 1900-2100 on a calendar that keeps the years it has
+// computed (the program's use), and the cost of computing one year's months from nothing.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "calendar/chinese_date.h"
+#include "calendar/lunation.h"
+#include "calendar/moon.h"
+
+namespace {
+
+using namespace zorkan;
+
+void BM_ChineseDateRandom(benchmark::State& state) {
+    ChineseCalendar calendar;
+    std::mt19937 rng(1929);
+    std::uniform_int_distribution<int64_t> day(daysFromCivil({1900, 1, 1}), daysFromCivil({2100, 12, 31}));
+    for (auto _ : state) {
+        const ChineseDate d = calendar.dateOf(civilFromDays(day(rng)));
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_ChineseDateRandom)->Repetitions(5)->ComputeStatistics("max", [](const std::vector<double>& v) {
+    double m = 0;
+    for (double x : v) m = x > m ? x : m;
+    return m;
+});
+
+// A cache miss: the months of one sui (two solstices, 14-16 new moons, and the principal terms
+// when the sui has 13 months).
+void BM_ChineseSuiCold(benchmark::State& state) {
+    std::mt19937 rng(1906);
+    std::uniform_int_distribution<int> year(1900, 2100);
+    for (auto _ : state) benchmark::DoNotOptimize(computeChineseSui(year(rng)));
+}
+BENCHMARK(BM_ChineseSuiCold)->Unit(benchmark::kMillisecond);
+
+void BM_MoonLongitude(benchmark::State& state) {
+    double jde = 2451545.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(moonGeometricLongitude(jde));
+        jde += 0.37;
+    }
+}
+BENCHMARK(BM_MoonLongitude)->Unit(benchmark::kMicrosecond);
+
+void BM_NewMoon(benchmark::State& state) {
+    int k = -1200;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(newMoonJde(k));
+        k = k == 1300 ? -1200 : k + 1;
+    }
+}
+BENCHMARK(BM_NewMoon)->Unit(benchmark::kMicrosecond);
+
+} // namespace
