@@ -1,0 +1,119 @@
+// The settings window: which rings and marks a chart shows, the time zone, the place's longitude
+// and the solar-time correction, and the program's options. Other windows read its controls live
+// through the accessors below.
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+#include "calendar/calendar_state.h"
+#include "calendar/solar_time.h"
+#include "chart/ring_options.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSettings;
+class QTabWidget;
+class RadioGroup;
+
+namespace zorkan {
+class TzDatabase;
+}
+
+class TOptionsForm : public QDialog {
+    Q_OBJECT
+public:
+    // Creates every control with its design value and fills the zone list; signals are not emitted
+    // here. Connect the signals, then call readSettings() (start-up restores and applies).
+    TOptionsForm(const zorkan::TzDatabase& tz, zorkan::CalendarState& state, QWidget* parent = nullptr);
+
+    zorkan::SolarTimeSettings solarTimeSettings() const; // read live from the controls
+    zorkan::RingOptions ringOptions() const;             // read live from the check boxes
+    bool showSplashAtStart() const;        // StartAnimationCheckBox
+    bool askOnClose() const;               // AskCloseCheckBox
+    bool showDateNavigator() const;        // DateNavigatorCheckBox
+    bool warnDateOutOfRange() const;       // DataCheckCheckBox (shown and kept, read by nobody yet)
+    int dayChartDoorsFamily() const;       // RadioGroupDayOption item: 0 拆补法, 1 阴盘法, 2 置闰法, 3 茅山法
+    bool hourChartsInDayInterpretation() const; // CheckBoxHouerInDayInterp
+    QString correctionStatusText() const;  // "Поправка: " + sign field + correction field
+
+    // Section "circle" of the configuration. readSettings first publishes the window's creation
+    // effects (status panel 0, navigator visibility), then restores every key present in the order of
+    // the persisted list, running the change handlers as a user's change would (the zone name does not
+    // run the zone rule), and ends with ButtonOkClick.
+    void readSettings(QSettings& settings);
+    void writeSettings(QSettings& settings) const;
+
+    // The computer's clock; tests replace it. Its date and time are the local wall clock and its
+    // offset from UTC is the computer's current offset (daylight time included).
+    using Clock = std::function<QDateTime()>;
+    void setClock(Clock clock);
+
+public slots:
+    // Takes the correction fields into the solar correction, writes status panel 0, asks for a
+    // recomputation and hides the window. A correction text that is not a time changes neither.
+    void ButtonOkClick();
+    void ButtonLocalClick();
+
+signals:
+    void recomputeRequested();
+    void statusPanel0Changed(const QString& text);
+    void dateNavigatorVisibilityChanged(bool visible);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildRingsPage(QWidget* page);
+    void buildTimePage(QWidget* page);
+    void buildExtraPage(QWidget* page);
+    void fillZoneList();
+    void ComboBoxTZChange();
+    void MaskEditDolgChange();
+    void CheckBoxManualTimeChange();
+    void EditSunTimeDeltaSignChange();
+    void setZoneMinutesFromZone(const QString& zone);
+
+    const zorkan::TzDatabase& tz_;
+    zorkan::CalendarState& state_;
+    Clock clock_;
+
+    QTabWidget* pages_ = nullptr;
+    QPushButton* buttonOk_ = nullptr;
+    // Tab "Кольца"
+    QCheckBox* diPyanSteams_ = nullptr;
+    QCheckBox* tyanPyanSteams_ = nullptr;
+    QCheckBox* stars_ = nullptr;
+    QCheckBox* tyanShen_ = nullptr;
+    QCheckBox* baMen_ = nullptr;
+    QCheckBox* diShen_ = nullptr;
+    QCheckBox* outerSteams_ = nullptr;
+    QCheckBox* outerSteamsTarvStyle_ = nullptr;
+    QCheckBox* outerSteamsAndBranches_ = nullptr;
+    QCheckBox* deSiShu_ = nullptr;
+    // Tab "Время и место"
+    QComboBox* comboBoxTZ_ = nullptr;
+    QPushButton* buttonLocal_ = nullptr;
+    QLineEdit* maskEditTZ_ = nullptr;
+    QLineEdit* maskEditDolgSign_ = nullptr;
+    QLineEdit* maskEditDolg_ = nullptr;
+    QLineEdit* editSunTimeDeltaSign_ = nullptr;
+    QLineEdit* maskEditSunTimeDelta_ = nullptr;
+    QCheckBox* checkBoxManualTime_ = nullptr;
+    // Tab "Дополнительно"
+    QCheckBox* flyStars_ = nullptr;
+    QCheckBox* useDun_ = nullptr;
+    QCheckBox* startAnimation_ = nullptr;
+    QCheckBox* askClose_ = nullptr;
+    QCheckBox* dataCheck_ = nullptr;
+    QCheckBox* markMenAndStar_ = nullptr;
+    QCheckBox* dateNavigator_ = nullptr;
+    RadioGroup* dayOption_ = nullptr;
+    QCheckBox* hourInDayInterp_ = nullptr;
+};
