@@ -1,0 +1,161 @@
+#include "calendar/sun.h"
+
+#include <cmath>
+
+#include "calendar/sun_series.h"
+
+namespace zorkan {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegPerRad = 180.0 / kPi;
+constexpr double kRadPerDeg = kPi / 180.0;
+constexpr double kArcsecPerDeg = 3600.0;
+constexpr double kJ2000 = 2451545.0;          // 2000 January 1.5
+constexpr double kDaysPerCentury = 36525.0;
+constexpr double kCenturiesPerMillennium = 10.0;
+constexpr double kAberrationArcsecAu = 20.4898; // constant of aberration times 1 AU
+// Reduction from the VSOP87 dynamical ecliptic and equinox to FK5 (Meeus 32.3).
+constexpr double kFk5LongitudeArcsec = -0.09033;
+constexpr double kFk5TermArcsec = 0.03916;
+constexpr double kFk5RateDegPerCentury = 1.397;
+constexpr double kFk5RateDegPerCentury2 = 0.00031;
+constexpr double kNutationUnitArcsec = 0.0001;
+
+double julianCenturies(double julianDay) { return (julianDay - kJ2000) / kDaysPerCentury; }
+
+// Degrees brought into [0, 360).
+double normalizeDegrees(double deg) {
+    double r = std::fmod(deg, 360.0);
+    if (r < 0.0) r += 360.0;
+    return r >= 360.0 ? 0.0 : r; // -1e-15 + 360 rounds to 360
+}
+
+// cos x for |x| < 2^50, without branches or library calls: x less a whole number of turns
+// (2 pi in two parts) lies in [-pi, pi], where the Taylor series to x^22 leaves a remainder below
+// 1.3e-12. Times the largest periodic amplitude of the series (0.033 rad) that is 1e-8", and the
+// reduction adds no more than the rounding of x itself (4e-12 at x = 3e4). A third of std::cos's
+// cost. The rounding by adding and subtracting 1.5 * 2^52 needs strict IEEE arithmetic (no
+// -ffast-math).
+inline double fastCos(double x) {
+    constexpr double kTwoPiHi = 6.283185307179586;      // 2 pi rounded to a double
+    constexpr double kTwoPiLo = 2.4492935982947064e-16; // 2 pi - kTwoPiHi
+    constexpr double kInvTwoPi = 0.15915494309189535;
+    constexpr double kRoundShift = 6755399441055744.0;  // 1.5 * 2^52
+    const double turns = (x * kInvTwoPi + kRoundShift) - kRoundShift;
+    const double r = (x - turns * kTwoPiHi) - turns * kTwoPiLo;
+    const double r2 = r * r;
+    // (-1)^k / (2k)!, k = 11 down to 0
+    double p = -8.896791392450574e-22;
+    p = p * r2 + 4.110317623312165e-19;
+    p = p * r2 - 1.5619206968586225e-16;
+    p = p * r2 + 4.779477332387385e-14;
+    p = p * r2 - 1.1470745597729725e-11;
+    p = p * r2 + 2.08767569878681e-09;
+    p = p * r2 - 2.755731922398589e-07;
+    p = p * r2 + 2.48015873015873e-05;
+    p = p * r2 - 0.001388888888888889;
+    p = p * r2 + 0.041666666666666664;
+    p = p * r2 - 0.5;
+    return p * r2 + 1.0;
+}
+
+inline double fastSin(double x) { return fastCos(x - kPi / 2.0); }
+
+inline double libraryCos(double x) { return std::cos(x); }
+inline double librarySin(double x) { return std::sin(x); }
+
+// Two running sums, so that consecutive terms do not wait for each other.
+template <double (*Cos)(double)>
+double sumSeries(const sun_series::VsopSeries& series, double tau) {
+    const sun_series::VsopTerm* t = series.terms;
+    double even = 0.0, odd = 0.0;
+    int i = 0;
+    for (; i + 1 < series.count; i += 2) {
+        even += t[i].a * Cos(t[i].b + t[i].c * tau);
+        odd += t[i + 1].a * Cos(t[i + 1].b + t[i + 1].c * tau);
+    }
+    if (i < series.count) even += t[i].a * Cos(t[i].b + t[i].c * tau);
+    return even + odd;
+}
+
+template <double (*Cos)(double)>
+double evaluateVariable(const sun_series::VsopVariable& variable, double tau) {
+    double value = 0.0;
+    for (int k = variable.powerCount - 1; k >= 0; --k) value = value * tau + sumSeries<Cos>(variable.powers[k], tau);
+    return value;
+}
+
+// Fundamental arguments of the nutation theory (Meeus ch. 22), radians; T in Julian centuries.
+struct NutationArguments {
+    double d, m, mp, f, om;
+};
+
+double polynomialDeg(double t, double c0, double c1, double c2, double c3) {
+    return std::fmod(c0 + t * (c1 + t * (c2 + t * c3)), 360.0) * kRadPerDeg;
+}
+
+NutationArguments nutationArguments(double t) {
+    return {
+        polynomialDeg(t, 297.85036, 445267.111480, -0.0019142, 1.0 / 189474.0), // D, elongation of the Moon
+        polynomialDeg(t, 357.52772, 35999.050340, -0.0001603, -1.0 / 300000.0), // M, Sun's anomaly
+        polynomialDeg(t, 134.96298, 477198.867398, 0.0086972, 1.0 / 56250.0),   // M', Moon's anomaly
+        polynomialDeg(t, 93.27191, 483202.017538, -0.0036825, 1.0 / 327270.0),  // F, Moon's latitude arg.
+        polynomialDeg(t, 125.04452, -1934.136261, 0.0020708, 1.0 / 450000.0),  // Omega, Moon's node
+    };
+}
+
+template <double (*Sin)(double)>
+double nutationDeg(double t) {
+    const NutationArguments a = nutationArguments(t);
+    double sum = 0.0;
+    for (int i = 62; i >= 0; --i) { // smallest terms first
+        const sun_series::NutationTerm& n = sun_series::kNutation[i];
+        const double arg = n.d * a.d + n.m * a.m + n.mp * a.mp + n.f * a.f + n.om * a.om;
+        sum += (n.s0 + n.s1 * t) * Sin(arg);
+    }
+    return sum * kNutationUnitArcsec / kArcsecPerDeg;
+}
+
+} // namespace
+
+namespace sun_series {
+
+double evaluate(const VsopVariable& variable, double tau) { return evaluateVariable<libraryCos>(variable, tau); }
+
+double nutationInLongitudeDeg(double julianDay) { return nutationDeg<librarySin>(julianCenturies(julianDay)); }
+
+SunPositionFull apparentSunFullSeries(double julianDay) {
+    const double t = julianCenturies(julianDay);
+    const double tau = t / kCenturiesPerMillennium;
+    const double radius = evaluate(kEarthR, tau);
+    // Geocentric: opposite the Earth's heliocentric direction.
+    const double theta = evaluate(kEarthL, tau) * kDegPerRad + 180.0;
+    const double beta = -evaluate(kEarthB, tau) * kDegPerRad;
+
+    const double lambdaPrime = (theta - kFk5RateDegPerCentury * t - kFk5RateDegPerCentury2 * t * t) * kRadPerDeg;
+    const double cosL = std::cos(lambdaPrime), sinL = std::sin(lambdaPrime);
+    const double dLambda = kFk5LongitudeArcsec + kFk5TermArcsec * (cosL + sinL) * std::tan(beta * kRadPerDeg);
+    const double dBeta = kFk5TermArcsec * (cosL - sinL);
+
+    const double lambda = theta + dLambda / kArcsecPerDeg + nutationInLongitudeDeg(julianDay) -
+                          kAberrationArcsecAu / radius / kArcsecPerDeg;
+    return {normalizeDegrees(lambda), beta + dBeta / kArcsecPerDeg, radius};
+}
+
+} // namespace sun_series
+
+// The latitude is left out: the Sun's is below 1.2", and it enters the longitude only through the
+// FK5 term 0.03916" (cos + sin) tan(beta), under 1e-6".
+SunPosition apparentSun(double julianDay) {
+    const double t = julianCenturies(julianDay);
+    const double tau = t / kCenturiesPerMillennium;
+    const double radius = evaluateVariable<fastCos>(sun_series::kEarthRTruncated, tau);
+    const double theta = evaluateVariable<fastCos>(sun_series::kEarthLTruncated, tau) * kDegPerRad + 180.0;
+    const double lambda = theta + kFk5LongitudeArcsec / kArcsecPerDeg + nutationDeg<fastSin>(t) -
+                          kAberrationArcsecAu / radius / kArcsecPerDeg;
+    return {normalizeDegrees(lambda), radius};
+}
+
+} // namespace zorkan
