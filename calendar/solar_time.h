@@ -18,6 +18,7 @@ struct SignedSpan {
     friend bool operator==(const SignedSpan& a, const SignedSpan& b) {
         return a.sign == b.sign && a.magnitudeSeconds == b.magnitudeSeconds;
     }
+    friend bool operator!=(const SignedSpan& a, const SignedSpan& b) { return !(a == b); }
 };
 
 // The solar-time settings as the settings window holds them (texts as typed).
