@@ -1,0 +1,220 @@
+#include "chart/render.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace zorkan {
+namespace {
+
+constexpr std::u32string_view kDayVoidMark = U"〇";
+constexpr std::u32string_view kPillarVoidMark = U"Ｏ";
+constexpr std::u32string_view kDayHorseMark = U"马";
+constexpr std::u32string_view kPillarHorseMark = U"馬";
+constexpr std::string_view kJoyGod = "喜神";
+constexpr std::string_view kNobleMark = "贵";
+constexpr std::string_view kRoadVoidMark = "Ｏ";
+
+// The colouring pass covers these offsets, whatever the length of the text.
+constexpr int kLastColouredOffset = 345;
+
+constexpr Palace kTwo{2};
+
+void writeSlot(ChartGrid& grid, Palace p, Slot slot, std::string_view text) {
+    if (!text.empty()) grid.write(slotOffset(p, slot), text);
+}
+
+void writeStem(ChartGrid& grid, Palace p, Slot slot, const std::optional<Stem>& stem) {
+    if (stem) grid.write(slotOffset(p, slot), nameOf(*stem));
+}
+
+// Every palace, the centre included, in Lo Shu order.
+template <class F>
+void forEachPalace(F&& f) {
+    for (int p = 1; p <= Palace::kMax; ++p) f(Palace(p));
+}
+
+void highlight(const Chart& chart, const RingOptions& options, ChartGrid& grid) {
+    const Palace D = chart.leadDoorPalace == kCentre ? kTwo : chart.leadDoorPalace;
+    if (options.doors) grid.setBackground(slotOffset(D, Slot::Door), 2, colours::Yellow);
+    if (!options.stars) return;
+    const int star = slotOffset(chart.leadStarPalace, Slot::Star);
+    if (chart.starsFly) {
+        grid.setBackground(star, 2, colours::Yellow);
+    } else if (chart.leaderPalace == kTwo) {
+        grid.setBackground(star + 1, 1, colours::Yellow); // 芮 of 禽芮
+    } else if (chart.leaderPalace == kCentre) {
+        grid.setBackground(star, 1, colours::Yellow); // 禽 of 禽芮
+    } else {
+        grid.setBackground(star, 2, colours::Yellow);
+    }
+}
+
+std::optional<std::string> writeRotatingPlate(const Chart& chart, const RingOptions& options, ChartGrid& grid) {
+    forEachPalace([&](Palace p) { if (chart.at(p).dayVoid) grid.write(slotOffset(p, Slot::Void), kDayVoidMark); });
+    forEachPalace([&](Palace p) { if (chart.at(p).pillarVoid) grid.write(slotOffset(p, Slot::Void), kPillarVoidMark); });
+    forEachPalace([&](Palace p) { if (chart.at(p).dayHorse) grid.write(slotOffset(p, Slot::Horse), kDayHorseMark); });
+    forEachPalace([&](Palace p) { if (chart.at(p).pillarHorse) grid.write(slotOffset(p, Slot::Horse), kPillarHorseMark); });
+
+    if (options.earthStems) {
+        forEachPalace([&](Palace p) { writeStem(grid, p, Slot::EarthStem, chart.at(p).earthStem); });
+    }
+    if (options.heavenStems) {
+        for (Palace p : RingOrder) {
+            writeStem(grid, p, Slot::HeavenStem, chart.at(p).heavenStem);
+            writeStem(grid, p, Slot::LodgedStem, chart.at(p).lodgedStem);
+        }
+    }
+    if (options.doors) {
+        for (Palace p : RingOrder) writeSlot(grid, p, Slot::Door, chart.at(p).door);
+    }
+    std::optional<std::string> status;
+    if (options.stars) {
+        forEachPalace([&](Palace p) { writeSlot(grid, p, Slot::Star, chart.at(p).star); });
+        status = chart.leadMessage;
+    }
+    if (options.heavenDeities || options.earthDeities) {
+        for (Palace p : RingOrder) {
+            if (options.heavenDeities) writeSlot(grid, p, Slot::HeavenDeity, chart.at(p).heavenDeity);
+            if (options.earthDeities) writeSlot(grid, p, Slot::EarthDeity, chart.at(p).earthDeity);
+        }
+    }
+    if (options.outerPillars) {
+        forEachPalace([&](Palace p) {
+            if (chart.at(p).outerPillar) grid.write(slotOffset(p, Slot::OuterPillar), nameOf(*chart.at(p).outerPillar));
+        });
+    }
+    if (options.outerStems) {
+        forEachPalace([&](Palace p) {
+            writeStem(grid, p, Slot::OuterStem, chart.at(p).outerStem);
+            writeStem(grid, p, Slot::GateMark, chart.at(p).outerRider);
+        });
+    }
+    if (options.highlight) highlight(chart, options, grid);
+    if (options.gates) {
+        forEachPalace([&](Palace p) { writeSlot(grid, p, Slot::DoorwayMark, chart.at(p).doorwayMark); });
+        forEachPalace([&](Palace p) { writeSlot(grid, p, Slot::GateMark, chart.at(p).gateMark); });
+    }
+    return status;
+}
+
+void writeTaiYi(const Chart& chart, ChartGrid& grid) {
+    for (Palace p : RingOrder) writeSlot(grid, p, Slot::Door, chart.at(p).door);
+    forEachPalace([&](Palace p) { writeSlot(grid, p, Slot::Star, chart.at(p).star); });
+    if (!chart.taiYi) return;
+    const TaiYiMarks& marks = *chart.taiYi;
+    for (int b = 1; b <= Branch::kMax; ++b) {
+        grid.write(frameOffset(Branch(b), SegmentPlace::Middle), nameOf(marks.spiritOnBranch[b - 1]));
+    }
+    grid.write(slotOffset(marks.joyGodPalace, Slot::OuterPillar), kJoyGod);
+    grid.write(kNobleTextOffset, marks.nobleText);
+    for (Branch b : marks.nobleBranches) grid.write(frameOffset(b, SegmentPlace::First), kNobleMark);
+    for (int i = 0; i < marks.roadVoidCount; ++i) {
+        grid.write(frameOffset(marks.roadVoids[i], SegmentPlace::Last), kRoadVoidMark);
+    }
+}
+
+struct ColourList {
+    Rgb colour;
+    std::u32string_view characters;
+};
+constexpr std::array<ColourList, 7> kElementLists = {{
+    {colours::Silver, U"〇"},
+    {colours::Grey, U"申酉庚辛白虎天太阴陰心柱惊開Ｏ空驚"},
+    {colours::Blue, U"子亥壬癸玄武蓬休"},
+    {colours::Green, U"甲乙寅卯六合辅輔冲伤傷杜"},
+    {colours::Red, U"丙丁螣蛇景英巳午"},
+    {colours::Maroon, U"戊己地芮生任死辰未戌丑"},
+    {colours::Violet, U"直值符禽使旬首馬中贵开除定危沖吉魁"},
+}};
+
+using ColourEntry = std::pair<char32_t, Rgb>;
+
+std::vector<ColourEntry> sortedElementTable() {
+    std::vector<ColourEntry> table;
+    for (const ColourList& list : kElementLists) {
+        for (char32_t c : list.characters) table.emplace_back(c, list.colour);
+    }
+    std::sort(table.begin(), table.end(), [](const ColourEntry& a, const ColourEntry& b) { return a.first < b.first; });
+    return table;
+}
+
+struct ItemList {
+    Rgb colour;
+    std::u32string_view pairs; // two characters per item
+};
+constexpr std::array<ItemList, 7> kItemLists = {{
+    {colours::Grey, U"惊门驚门开门開门"},
+    {colours::Blue, U"休门"},
+    {colours::Green, U"杜门伤门傷门"},
+    {colours::Red, U"景门"},
+    {colours::Maroon, U"死门生门"},
+    {colours::Black, U"摄提轩辕招摇咸池天刑朱雀白虎天牢玄武勾陈"},
+    {colours::Violet, U"青龙天乙太乙喜神太阴明堂金匮天德玉堂司命贵人"},
+}};
+
+// Characters after which 天, 生 and 九 take the following character's colour.
+constexpr std::u32string_view kSecondCharacters = U"蓬芮英辅輔冲心柱任年地天禽";
+constexpr std::u32string_view kTakesNextColour = U"天生九";
+
+bool isDoorSuffix(char32_t c) { return c == U'門' || c == U'门'; }
+
+} // namespace
+
+std::optional<std::string> writeChart(const Chart& chart, const RingOptions& options, ChartGrid& grid) {
+    if (chart.family == ChartFamily::TaiYi) {
+        writeTaiYi(chart, grid);
+        return std::nullopt;
+    }
+    return writeRotatingPlate(chart, options, grid);
+}
+
+Rgb ElementColour(char32_t c) {
+    static const std::vector<ColourEntry> table = sortedElementTable();
+    const auto it = std::lower_bound(table.begin(), table.end(), c,
+                                     [](const ColourEntry& e, char32_t key) { return e.first < key; });
+    return it != table.end() && it->first == c ? it->second : colours::Blue;
+}
+
+Rgb ItemColour(char32_t first, char32_t second) {
+    for (const ItemList& list : kItemLists) {
+        for (size_t i = 0; i + 1 < list.pairs.size(); i += 2) {
+            if (list.pairs[i] == first && list.pairs[i + 1] == second) return list.colour;
+        }
+    }
+    return colours::Blue;
+}
+
+void colourElements(ChartGrid& grid) { colourElements(grid, 0, kLastColouredOffset); }
+
+void colourElements(ChartGrid& grid, int from, int to) {
+    to = std::min(to, kLastColouredOffset);
+    for (int p = std::max(from, 0); p <= to; ++p) {
+        const char32_t c = grid.at(p);
+        const char32_t next = grid.at(p + 1);
+        grid.setFont(p, 1, ElementColour(c));
+        if (isDoorSuffix(next)) {
+            grid.setFont(p + 1, 1, ElementColour(c));
+            ++p; // the door's second character is done
+            continue;
+        }
+        if (kTakesNextColour.find(c) != std::u32string_view::npos &&
+            kSecondCharacters.find(next) != std::u32string_view::npos) {
+            grid.setFont(p, 1, ElementColour(next));
+        }
+    }
+}
+
+void colourTaiYiItems(ChartGrid& grid) {
+    const auto colourPair = [&](int offset) {
+        grid.setFont(offset, 2, ItemColour(grid.at(offset), grid.at(offset + 1)));
+    };
+    for (Palace p : RingOrder) colourPair(slotOffset(p, Slot::Door));
+    for (int p = 1; p <= Palace::kMax; ++p) colourPair(slotOffset(Palace(p), Slot::Star));
+    for (int b = 1; b <= Branch::kMax; ++b) colourPair(frameOffset(Branch(b), SegmentPlace::Middle));
+    for (Palace p : RingOrder) colourPair(slotOffset(p, Slot::OuterPillar));
+    colourPair(kNoblePairOffset);
+}
+
+} // namespace zorkan
