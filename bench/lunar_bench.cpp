@@ -12,20 +12,19 @@ namespace {
 
 using namespace zorkan;
 
+// Through chineseDateOf, as the recomputation calls it: the process-wide calendar keeps every sui
+// it has computed, so after the first ~200 misses (one per year, BM_ChineseSuiCold each) a call is
+// a lookup. The first repetition pays for those misses; the median of the repetitions is the
+// steady state.
 void BM_ChineseDateRandom(benchmark::State& state) {
-    ChineseCalendar calendar;
-    std::mt19937 rng(1929);
+    static std::mt19937 rng(1929);
     std::uniform_int_distribution<int64_t> day(daysFromCivil({1900, 1, 1}), daysFromCivil({2100, 12, 31}));
     for (auto _ : state) {
-        const ChineseDate d = calendar.dateOf(civilFromDays(day(rng)));
+        const ChineseDate d = chineseDateOf(civilFromDays(day(rng)));
         benchmark::DoNotOptimize(d);
     }
 }
-BENCHMARK(BM_ChineseDateRandom)->Repetitions(5)->ComputeStatistics("max", [](const std::vector<double>& v) {
-    double m = 0;
-    for (double x : v) m = x > m ? x : m;
-    return m;
-});
+BENCHMARK(BM_ChineseDateRandom)->Repetitions(5)->Iterations(20000);
 
 // A cache miss: the months of one sui (two solstices, 14-16 new moons, and the principal terms
 // when the sui has 13 months).

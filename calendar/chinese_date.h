@@ -48,6 +48,7 @@ double chinaOffsetDays(UtcInstant utc);
 class ChineseCalendar {
 public:
     ChineseDate dateOf(const CivilDate& date);
+    // The reference stays valid until the next call on this calendar.
     const ChineseSui& sui(int year);
     // Months whose first day lies in [from, to], in order.
     std::vector<ChineseMonth> monthsStartingBetween(const CivilDate& from, const CivilDate& to);
@@ -57,8 +58,10 @@ private:
     std::map<int, ChineseSui> cache_;
 };
 
-// The Chinese date on a process-wide calendar instance (guarded by a mutex). The instance's cache
-// is invisible state: the answer for a date is always the same.
+// The Chinese date as a plain function of the date, for callers that hold no calendar (the
+// recomputation asks for one date at a time). It answers from a function-local ChineseCalendar
+// guarded by a mutex: the only state is that instance's cache, which changes how fast, never what,
+// it answers. Code that wants to control the cache's lifetime uses its own ChineseCalendar.
 ChineseDate chineseDateOf(const CivilDate& date);
 
 // Computes one sui from scratch, without a cache.
