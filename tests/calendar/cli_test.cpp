@@ -1,0 +1,128 @@
+// The calendar subcommands of zorkan-cli, run as a user would run them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string out;
+};
+
+// Runs zorkan-cli with the arguments through the shell; standard error is folded into the output.
+Run cli(const std::string& arguments, const std::string& input = "") {
+    std::string command = std::string("'") + ZORKAN_CLI_PATH + "' " + arguments + " 2>&1";
+    if (!input.empty()) command = "printf '" + input + "' | " + command;
+    Run r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::map<std::string, std::string> keys(const std::string& out) {
+    std::map<std::string, std::string> m;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto colon = line.find(": ");
+        if (colon != std::string::npos) m[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    return m;
+}
+
+const std::string kTz = std::string("--tzdata '") + ZORKAN_STAGED_TZDATA_DIR + "'";
+
+TEST(Cli, CalendarPrintsEveryKey) {
+    const Run r = cli("calendar --date 2021-06-01 --time 12:00 --zone Europe/Moscow --longitude 37.75 " + kTz);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto k = keys(r.out);
+    const std::map<std::string, std::string> expected = {
+        {"civil_time", "2021-06-01 12:00:00"}, {"utc", "2021-06-01 09:00:00"},
+        {"solar_time", "2021-06-01 11:33:00"}, {"zone_offset_minutes", "-180"},
+        {"longitude_offset", "+02:33:00"},      {"solar_correction", "-00:27:00"},
+        {"status0", "Поправка: -00:27:00"},    {"term_index", "8"},
+        {"term_name", "小满"},                  {"family", "0"},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(k[key], value) << key;
+    for (const char* key : {"solar_day_date", "day_index", "hour_branch", "hour_pillar", "day_pillar", "month_pillar",
+                            "year_pillar", "solar_year", "term_start_utc", "status2", "yuan", "ju", "ju_item",
+                            "working_pillar"})
+        EXPECT_TRUE(k.count(key)) << key;
+    EXPECT_EQ(k["year_pillar"], "38 辛丑");
+}
+
+TEST(Cli, BadArgumentsAndRefusals) {
+    const struct {
+        const char* args;
+        int status;
+        const char* text;
+    } cases[] = {
+        {"calendar --date 2021-13-01 --time 10:00", 2, "bad --date"},
+        {"calendar --date 2021-01-01 --time 25:00", 2, "bad --time"},
+        {"calendar --date 2021-01-01 --time 10:00 --family 8", 2, "--family"},
+        {"calendar --date 2021-01-01 --time 10:00 --bogus 1", 2, "unknown option --bogus"},
+        {"calendar --time 10:00", 2, "--date"},
+        {"frobnicate", 2, "unknown command"},
+        {"sun --jd abc", 2, "bad --jd"},
+        {"lunar --from 2021-02-30 --to 2021-03-01", 2, "bad --from"},
+        {"calendar --date 2021-03-28 --time 02:30 --zone Europe/Berlin", 1,
+         "error: The time 2021-03-28 02:30:00 does not exist in Europe/Berlin"},
+    };
+    for (const auto& c : cases) {
+        const Run r = cli(std::string(c.args) + (std::string(c.args).rfind("calendar", 0) == 0 ? " " + kTz : ""));
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << "\n" << r.out;
+        if (c.status == 2) EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
+    }
+}
+
+TEST(Cli, TimeZoneQuestionsFromStandardInput) {
+    const Run r = cli("tz " + kTz,
+                      "Europe/Berlin\\t2021-03-28 02:30:00\\n"
+                      "Europe/Berlin\\t2021-10-31 02:30:00\\n"
+                      "Europe/Moscow\\t2021-06-01 12:00:00\\n"
+                      "Nowhere/City\\t2021-06-01 12:00:00\\n"
+                      "garbage\\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "nonexistent\n"
+              "ok 2021-10-31 00:30:00\n"
+              "ok 2021-06-01 09:00:00\n"
+              "error: The time zone \"Nowhere/City\" is not in the time-zone database\n"
+              "error: bad line, expected ZONE<TAB>YYYY-MM-DD HH:MM:SS\n");
+}
+
+TEST(Cli, ZonesTermsSunAndLunar) {
+    Run r = cli("zones " + kTz);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\nEurope/Moscow\n"), std::string::npos);
+    r = cli("zones --tzdata /nonexistent/folder");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+
+    r = cli("terms --from 2021 --to 2021");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 24);
+    EXPECT_EQ(r.out.rfind("23\t2021-01-05 ", 0), 0u) << r.out.substr(0, 80);
+
+    r = cli("sun --jd 2448908.5");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(keys(r.out)["longitude"].substr(0, 7), "199.906");
+
+    r = cli("lunar --from 2023-03-21 --to 2023-03-22");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "2023-03-21\t2\t-\t30\n2023-03-22\t2\tL\t1\n");
+}
+
+} // namespace
