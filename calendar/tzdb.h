@@ -27,18 +27,21 @@ public:
     TzDatabase(TzDatabase&&) noexcept;
     TzDatabase& operator=(TzDatabase&&) noexcept;
 
-    // Reads every IANA source file of the folder. A missing, empty or damaged folder gives an
-    // empty (or partial) database, never an exception.
+    // Reads every regular file of the folder, in name order. A missing folder or an empty or
+    // damaged file gives an empty (or partial) database, never an exception: lines that do not
+    // parse are skipped.
     static TzDatabase loadFolder(const std::string& folder);
     // Reads source text directly (tests, fixtures).
     static TzDatabase fromSource(const std::string& text);
 
-    // Zone names then link names, each in file order.
+    // Zone names then link names, each in file order (links whose target is missing are left out).
     const std::vector<std::string>& names() const;
     bool exists(const std::string& name) const;
 
     // Wall-clock time in the zone to UTC; a time the zone skips is refused; a time that occurs
     // twice gives the earlier instant. Milliseconds pass through unchanged.
+    // The queries expand a zone's transitions on first use and keep them in this object; they may
+    // be called from several threads.
     TzResult<UtcInstant> localToUtc(CivilInstant local, const std::string& zone) const;
     TzResult<CivilInstant> utcToLocal(UtcInstant utc, const std::string& zone) const;
     // UTC minus local, in minutes, at a UTC instant.
