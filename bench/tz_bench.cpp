@@ -1,0 +1,43 @@
+// The time-zone database: loading the staged tzdata.zi, and wall-clock to UTC conversions once a
+// zone's transitions are expanded.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calendar/tzdb.h"
+
+namespace {
+
+using namespace zorkan;
+
+void BM_TzLoadDatabase(benchmark::State& state) {
+    size_t names = 0;
+    for (auto _ : state) {
+        const TzDatabase db = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
+        names = db.names().size();
+        benchmark::DoNotOptimize(names);
+    }
+    state.counters["names"] = static_cast<double>(names);
+}
+BENCHMARK(BM_TzLoadDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_TzLocalToUtc(benchmark::State& state) {
+    const TzDatabase db = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
+    const std::vector<std::string> zones = {"Europe/Moscow", "Europe/Berlin", "America/New_York",
+                                            "Australia/Lord_Howe", "Asia/Shanghai", "Europe/Dublin"};
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> days(encodeDays({1900, 1, 1}), encodeDays({2100, 1, 1}));
+    std::vector<std::pair<const std::string*, CivilInstant>> queries(4096);
+    for (auto& q : queries) q = {&zones[random() % zones.size()], CivilInstant(days(random))};
+    for (const auto& q : queries) benchmark::DoNotOptimize(db.localToUtc(q.second, *q.first)); // first use
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& q = queries[i++ % queries.size()];
+        benchmark::DoNotOptimize(db.localToUtc(q.second, *q.first));
+    }
+}
+BENCHMARK(BM_TzLocalToUtc);
+
+} // namespace
