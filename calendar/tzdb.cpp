@@ -490,7 +490,8 @@ void TzDatabase::Impl::parseLine(std::string_view line, ParseState& st) {
         st.expectContinuation = false;
         return;
     }
-    const bool startsWithLetter = (f[0][0] >= 'A' && f[0][0] <= 'Z') || (f[0][0] >= 'a' && f[0][0] <= 'z');
+    const char first = f[0].empty() ? '\0' : f[0][0];
+    const bool startsWithLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
     if (st.expectContinuation && !startsWithLetter) {
         st.expectContinuation = false;
         ZoneLine zl;
@@ -750,11 +751,6 @@ void TzDatabase::Impl::expand(uint32_t zoneIndex, int64_t untilSecond) const {
 
 namespace {
 
-const std::vector<std::string>& emptyNames() {
-    static const std::vector<std::string> kEmpty;
-    return kEmpty;
-}
-
 TzError unknownZone(const std::string& zone) {
     return TzError{"The time zone \"" + zone + "\" is not in the time-zone database", false};
 }
@@ -813,7 +809,7 @@ TzDatabase TzDatabase::loadFolder(const std::string& folder) {
     return db;
 }
 
-const std::vector<std::string>& TzDatabase::names() const { return impl_ ? impl_->names : emptyNames(); }
+std::vector<std::string> TzDatabase::names() const { return impl_ ? impl_->names : std::vector<std::string>{}; }
 
 bool TzDatabase::exists(const std::string& name) const { return impl_ && impl_->zoneOf.count(name) != 0; }
 

@@ -35,7 +35,8 @@ public:
     static TzDatabase fromSource(const std::string& text);
 
     // Zone names then link names, each in file order (links whose target is missing are left out).
-    const std::vector<std::string>& names() const;
+    // A copy, so that `for (auto& n : TzDatabase::loadFolder(f).names())` is safe.
+    std::vector<std::string> names() const;
     bool exists(const std::string& name) const;
 
     // Wall-clock time in the zone to UTC; a time the zone skips is refused; a time that occurs
