@@ -136,10 +136,6 @@ ChartGrid ChartGrid::fromLines(const std::vector<std::string>& lines) {
     return grid;
 }
 
-char32_t ChartGrid::at(int offset) const {
-    return offset >= 0 && offset < size() ? chars_[static_cast<size_t>(offset)] : 0;
-}
-
 std::string ChartGrid::read(int offset, int length) const {
     const int from = std::max(offset, 0);
     const int to = std::min(offset + length, size());

@@ -53,7 +53,9 @@ public:
 
     int size() const { return static_cast<int>(chars_.size()); }
     const std::u32string& chars() const { return chars_; }
-    char32_t at(int offset) const; // 0 past either end
+    char32_t at(int offset) const { // 0 past either end
+        return offset >= 0 && offset < size() ? chars_[static_cast<size_t>(offset)] : 0;
+    }
     // The characters at [offset, offset + length), clipped to the text; "" past the end.
     std::string read(int offset, int length) const;
 
@@ -68,6 +70,9 @@ public:
     Rgb font(int offset) const;
     std::optional<Rgb> background(int offset) const;
     void setFont(int offset, int length, Rgb colour);       // only the font colour changes
+    void setFont(int offset, Rgb colour) {                  // one character
+        if (offset >= 0 && offset < size()) font_[static_cast<size_t>(offset)] = colour;
+    }
     void setBackground(int offset, int length, Rgb colour); // only the background changes
 
     std::string text() const;               // UTF-8, lines joined by '\n'

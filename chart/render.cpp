@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
-#include <vector>
+#include <cstdint>
+#include <memory>
 
 namespace zorkan {
 namespace {
@@ -129,15 +129,22 @@ constexpr std::array<ColourList, 7> kElementLists = {{
     {colours::Violet, U"直值符禽使旬首馬中贵开除定危沖吉魁"},
 }};
 
-using ColourEntry = std::pair<char32_t, Rgb>;
+// Element colours of the Basic Multilingual Plane as indices into kElementLists, plus one; 0 is
+// the default blue. Every listed character lies in that plane.
+using ElementIndex = std::array<uint8_t, 0x10000>;
 
-std::vector<ColourEntry> sortedElementTable() {
-    std::vector<ColourEntry> table;
-    for (const ColourList& list : kElementLists) {
-        for (char32_t c : list.characters) table.emplace_back(c, list.colour);
+std::unique_ptr<ElementIndex> makeElementIndex() {
+    auto index = std::make_unique<ElementIndex>();
+    index->fill(0);
+    for (size_t list = 0; list < kElementLists.size(); ++list) {
+        for (char32_t c : kElementLists[list].characters) (*index)[c] = static_cast<uint8_t>(list + 1);
     }
-    std::sort(table.begin(), table.end(), [](const ColourEntry& a, const ColourEntry& b) { return a.first < b.first; });
-    return table;
+    return index;
+}
+
+const ElementIndex& elementIndex() {
+    static const std::unique_ptr<ElementIndex> index = makeElementIndex();
+    return *index;
 }
 
 struct ItemList {
@@ -171,10 +178,9 @@ std::optional<std::string> writeChart(const Chart& chart, const RingOptions& opt
 }
 
 Rgb ElementColour(char32_t c) {
-    static const std::vector<ColourEntry> table = sortedElementTable();
-    const auto it = std::lower_bound(table.begin(), table.end(), c,
-                                     [](const ColourEntry& e, char32_t key) { return e.first < key; });
-    return it != table.end() && it->first == c ? it->second : colours::Blue;
+    if (c >= 0x10000) return colours::Blue;
+    const uint8_t list = elementIndex()[c];
+    return list == 0 ? colours::Blue : kElementLists[list - 1].colour;
 }
 
 Rgb ItemColour(char32_t first, char32_t second) {
@@ -193,15 +199,16 @@ void colourElements(ChartGrid& grid, int from, int to) {
     for (int p = std::max(from, 0); p <= to; ++p) {
         const char32_t c = grid.at(p);
         const char32_t next = grid.at(p + 1);
-        grid.setFont(p, 1, ElementColour(c));
+        const Rgb colour = ElementColour(c);
+        grid.setFont(p, colour);
         if (isDoorSuffix(next)) {
-            grid.setFont(p + 1, 1, ElementColour(c));
+            grid.setFont(p + 1, colour);
             ++p; // the door's second character is done
             continue;
         }
         if (kTakesNextColour.find(c) != std::u32string_view::npos &&
             kSecondCharacters.find(next) != std::u32string_view::npos) {
-            grid.setFont(p, 1, ElementColour(next));
+            grid.setFont(p, ElementColour(next));
         }
     }
 }
