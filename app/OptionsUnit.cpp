@@ -1,0 +1,389 @@
+#include "app/OptionsUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/RadioGroup.h"
+#include "app/Scaled.h"
+#include "app/SettingsStore.h"
+#include "calendar/instant.h"
+#include "calendar/tzdb.h"
+
+using namespace zorkan;
+
+namespace {
+
+// Design lengths (120 pixels per inch).
+constexpr int kDesignWidth = 368;
+constexpr int kDesignHeight = 453;
+constexpr int kBottomPanelHeight = 44;
+constexpr int kSignFieldWidth = 22;
+constexpr int kFieldWidth = 90;
+constexpr int kIndent = 20;
+
+const QString kCorrectionPrefix = QStringLiteral("Поправка: ");
+
+QCheckBox* addCheckBox(QWidget* parent, QBoxLayout* layout, const char* name, const QString& caption, bool checked,
+                       int indent = 0) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    if (indent > 0) {
+        auto* row = new QHBoxLayout;
+        row->addSpacing(indent);
+        row->addWidget(box);
+        layout->addLayout(row);
+    } else {
+        layout->addWidget(box);
+    }
+    return box;
+}
+
+QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, int designWidth) {
+    auto* field = new QLineEdit(text, parent);
+    field->setObjectName(name);
+    field->setFixedWidth(Scaled(designWidth));
+    return field;
+}
+
+bool isSignKey(const QKeyEvent* key) {
+    if (key->key() == Qt::Key_Backspace) return true;
+    const QString text = key->text();
+    for (const QChar c : text)
+        if (c.isPrint() && c != '+' && c != '-' && c != '.') return false;
+    return true; // "+", "-", "." and keys that type no character (arrows, Delete)
+}
+
+// The computer's wall clock read as a UTC instant.
+UtcInstant wallClockAsUtc(const QDateTime& now) {
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return UtcInstant(encodeDays(CivilDate{d.year(), d.month(), d.day()},
+                                 TimeOfDay{t.hour(), t.minute(), t.second(), t.msec()}));
+}
+
+} // namespace
+
+TOptionsForm::TOptionsForm(const TzDatabase& tz, CalendarState& state, QWidget* parent)
+    : QDialog(parent), tz_(tz), state_(state), clock_([] { return QDateTime::currentDateTime(); }) {
+    setObjectName("OptionsForm");
+    setProperty(kPositionProperty, "poMainFormCenter");
+    setWindowTitle(QStringLiteral("Настройки"));
+    setFixedSize(Scaled(kDesignWidth), Scaled(kDesignHeight));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("PageControl");
+    layout->addWidget(pages_, 1);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName("BottomPanel");
+    bottom->setFixedHeight(Scaled(kBottomPanelHeight));
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->addStretch();
+    buttonOk_ = new QPushButton(QStringLiteral("Закрыть"), bottom);
+    buttonOk_->setObjectName("ButtonOk");
+    buttonOk_->setAutoDefault(false);
+    bottomLayout->addWidget(buttonOk_);
+    bottomLayout->addStretch();
+    layout->addWidget(bottom);
+
+    auto* rings = new QWidget;
+    auto* time = new QWidget;
+    auto* extra = new QWidget;
+    buildRingsPage(rings);
+    buildTimePage(time);
+    buildExtraPage(extra);
+    pages_->addTab(rings, QStringLiteral("Кольца"));
+    pages_->addTab(time, QStringLiteral("Время и место"));
+    pages_->addTab(extra, QStringLiteral("Дополнительно"));
+    pages_->setCurrentIndex(0);
+
+    // Change handlers.
+    connect(buttonOk_, &QPushButton::clicked, this, &TOptionsForm::ButtonOkClick);
+    connect(buttonLocal_, &QPushButton::clicked, this, &TOptionsForm::ButtonLocalClick);
+    connect(comboBoxTZ_, &QComboBox::editTextChanged, this, &TOptionsForm::ComboBoxTZChange);
+    connect(comboBoxTZ_, &QComboBox::textActivated, this, &TOptionsForm::ComboBoxTZChange);
+    connect(comboBoxTZ_->lineEdit(), &QLineEdit::editingFinished, this, &TOptionsForm::ComboBoxTZChange);
+    for (QLineEdit* field : {maskEditDolg_, maskEditTZ_, maskEditDolgSign_})
+        connect(field, &QLineEdit::textChanged, this, &TOptionsForm::MaskEditDolgChange);
+    connect(checkBoxManualTime_, &QCheckBox::toggled, this, &TOptionsForm::CheckBoxManualTimeChange);
+    connect(editSunTimeDeltaSign_, &QLineEdit::textChanged, this, &TOptionsForm::EditSunTimeDeltaSignChange);
+    maskEditDolgSign_->installEventFilter(this);
+    editSunTimeDeltaSign_->installEventFilter(this);
+    connect(outerSteams_, &QCheckBox::toggled, outerSteamsTarvStyle_, &QWidget::setEnabled);
+    connect(flyStars_, &QCheckBox::toggled, useDun_, &QWidget::setEnabled);
+    connect(dateNavigator_, &QCheckBox::toggled, this, &TOptionsForm::dateNavigatorVisibilityChanged);
+
+    // Creation: the zone list, then the zone minutes from the kept zone name (empty at creation).
+    const QString kept = comboBoxTZ_->currentText();
+    fillZoneList();
+    {
+        const QSignalBlocker block(comboBoxTZ_);
+        comboBoxTZ_->setEditText(kept);
+    }
+    if (!kept.isEmpty() && tz_.exists(kept.toStdString())) setZoneMinutesFromZone(kept);
+    else maskEditTZ_->setText(QString());
+    state_.zoneOffsetMinutes = parseFixedNumber(maskEditTZ_->text().toStdString()).value_or(0.0);
+}
+
+void TOptionsForm::buildRingsPage(QWidget* page) {
+    auto* pageLayout = new QVBoxLayout(page);
+    auto* group = new QGroupBox(QStringLiteral("Отображаемые кольца лопаня 奇門遁甲"), page);
+    group->setObjectName("RingsGroupBox");
+    auto* l = new QVBoxLayout(group);
+    diPyanSteams_ = addCheckBox(group, l, "DiPyanSteamsCheckBox", QStringLiteral("Земное кольцо стволов"), true);
+    tyanPyanSteams_ = addCheckBox(group, l, "TyanPyanSteamsCheckBox", QStringLiteral("Небесное кольцо стволов"), true);
+    stars_ = addCheckBox(group, l, "StarsCheckBox", QStringLiteral("Небесное кольцо звезд"), true);
+    tyanShen_ = addCheckBox(group, l, "TyanShenCheckBox", QStringLiteral("Небесное кольцо духов"), true);
+    baMen_ = addCheckBox(group, l, "BaMenCheckBox", QStringLiteral("Небесное кольцо врат"), true);
+    diShen_ = addCheckBox(group, l, "DiShenCheckBox", QStringLiteral("Земное кольцо духов"), false);
+    outerSteams_ = addCheckBox(group, l, "OuterSteamsCheckBox", QStringLiteral("Внешнее кольцо стволов"), false);
+    outerSteamsTarvStyle_ = addCheckBox(group, l, "OuterSteamsCheckBoxTarvStyle", QStringLiteral("в стиле  Тарвена "),
+                                        false, Scaled(kIndent));
+    outerSteamsTarvStyle_->setEnabled(false);
+    outerSteamsAndBranches_ = addCheckBox(group, l, "OuterSteamsAndBranchesCheckBox",
+                                          QStringLiteral("Внешнее кольцо стволов и ветвей"), false);
+    deSiShu_ = addCheckBox(group, l, "DeSiShuCheckBox", QStringLiteral("Небесные Врата 天門 и Земные Двери 地户"), false);
+    l->addStretch();
+    pageLayout->addWidget(group);
+}
+
+void TOptionsForm::buildTimePage(QWidget* page) {
+    auto* l = new QVBoxLayout(page);
+
+    auto* zoneRow = new QHBoxLayout;
+    comboBoxTZ_ = new QComboBox(page);
+    comboBoxTZ_->setObjectName("ComboBoxTZ");
+    comboBoxTZ_->setEditable(true);
+    comboBoxTZ_->setInsertPolicy(QComboBox::NoInsert);
+    comboBoxTZ_->setMaxVisibleItems(20);
+    // Completes the typed beginning to the first matching name, inline.
+    comboBoxTZ_->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    comboBoxTZ_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    comboBoxTZ_->setEditText(QString());
+    zoneRow->addWidget(comboBoxTZ_, 1);
+    buttonLocal_ = new QPushButton(page);
+    buttonLocal_->setObjectName("ButtonLocal");
+    buttonLocal_->setAutoDefault(false);
+    buttonLocal_->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    buttonLocal_->setToolTip(QStringLiteral("Использовать текущую временную зону моего компьютера"));
+    zoneRow->addWidget(buttonLocal_);
+    l->addLayout(zoneRow);
+
+    auto* grid = new QGridLayout;
+    maskEditTZ_ = makeField(page, "MaskEditTZ", QStringLiteral("0"), kFieldWidth);
+    maskEditDolgSign_ = makeField(page, "MaskEditDolgSign", QStringLiteral("+"), kSignFieldWidth);
+    maskEditDolg_ = makeField(page, "MaskEditDolg", QStringLiteral("0.0"), kFieldWidth);
+    editSunTimeDeltaSign_ = makeField(page, "EditSunTimeDeltaSign", QStringLiteral("+"), kSignFieldWidth);
+    maskEditSunTimeDelta_ = makeField(page, "MaskEditSunTimeDelta", QStringLiteral("00:00:00"), kFieldWidth);
+
+    auto* zoneLabel = new QLabel(QStringLiteral("Временная Зона в минутах"), page);
+    zoneLabel->setBuddy(maskEditTZ_);
+    grid->addWidget(zoneLabel, 0, 0);
+    grid->addWidget(maskEditTZ_, 0, 2);
+
+    auto* longitudeLabel = new QLabel(QStringLiteral("Географич. долгота град. мин"), page);
+    longitudeLabel->setBuddy(maskEditDolg_);
+    grid->addWidget(longitudeLabel, 1, 0);
+    grid->addWidget(maskEditDolgSign_, 1, 1);
+    grid->addWidget(maskEditDolg_, 1, 2);
+
+    auto* correctionLabel = new QLabel(QStringLiteral("Временная поправка мин. сек."), page);
+    correctionLabel->setBuddy(maskEditSunTimeDelta_);
+    grid->addWidget(correctionLabel, 2, 0);
+    grid->addWidget(editSunTimeDeltaSign_, 2, 1);
+    grid->addWidget(maskEditSunTimeDelta_, 2, 2);
+    grid->setColumnStretch(0, 1);
+    l->addLayout(grid);
+
+    checkBoxManualTime_ = addCheckBox(page, l, "CheckBoxManualTime", QStringLiteral("Указать временную поправку вручную"),
+                                      false);
+    // In automatic mode the correction fields are computed: disabled and in the inactive colour.
+    for (QLineEdit* field : {editSunTimeDeltaSign_, maskEditSunTimeDelta_}) {
+        field->setEnabled(false);
+        setFieldColor(field, kInactiveCaptionColor);
+    }
+    l->addStretch();
+}
+
+void TOptionsForm::buildExtraPage(QWidget* page) {
+    auto* l = new QVBoxLayout(page);
+    flyStars_ = addCheckBox(page, l, "FlyStarsCheckBox", QStringLiteral("расставить 9 звезд полётом"), false);
+    useDun_ = addCheckBox(page, l, "CheckBoxUseDun", QStringLiteral("учитывать направление пробежки"), false,
+                          Scaled(kIndent));
+    useDun_->setEnabled(false);
+    startAnimation_ = addCheckBox(page, l, "StartAnimationCheckBox", QStringLiteral("показывать заставку при запуске"), true);
+    askClose_ = addCheckBox(page, l, "AskCloseCheckBox", QStringLiteral("подтверждение при выходе"), false);
+    dataCheck_ = addCheckBox(page, l, "DataCheckCheckBox", QStringLiteral("предупреждать о дате вне диапазона"), true);
+    markMenAndStar_ = addCheckBox(page, l, "MarkMenAndStarCheckBox", QStringLiteral("отмечать главные звезду и врата"), true);
+    dateNavigator_ = addCheckBox(page, l, "DateNavigatorCheckBox", QStringLiteral("показывать навигатор даты"), false);
+    dayOption_ = new RadioGroup(QStringLiteral("сочетания врат для дневного расклада  太乙"),
+                                {QStringLiteral("с Чай  Бу      拆补法"), QStringLiteral("с ИньПянь   阴盘法"),
+                                 QStringLiteral("с Джи Рун    置闰法"), QStringLiteral("с МаоШань  茅山法")},
+                                2, page);
+    dayOption_->setObjectName("RadioGroupDayOption");
+    dayOption_->setItemIndex(0);
+    l->addWidget(dayOption_);
+    hourInDayInterp_ = addCheckBox(page, l, "CheckBoxHouerInDayInterp",
+                                   QStringLiteral("толкования часового расклада в дневном"), false);
+    l->addStretch();
+}
+
+void TOptionsForm::fillZoneList() {
+    QStringList names;
+    for (const std::string& name : tz_.names()) names << QString::fromStdString(name);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    const QSignalBlocker block(comboBoxTZ_);
+    comboBoxTZ_->clear();
+    comboBoxTZ_->addItems(names);
+}
+
+void TOptionsForm::setClock(Clock clock) { clock_ = std::move(clock); }
+
+SolarTimeSettings TOptionsForm::solarTimeSettings() const {
+    SolarTimeSettings s;
+    s.zoneName = comboBoxTZ_->currentText().toStdString();
+    s.zoneMinutesText = maskEditTZ_->text().toStdString();
+    s.longitudeText = maskEditDolg_->text().toStdString();
+    s.longitudeSignText = maskEditDolgSign_->text().toStdString();
+    s.manualCorrection = checkBoxManualTime_->isChecked();
+    s.correctionMagnitudeText = maskEditSunTimeDelta_->text().toStdString();
+    s.correctionSignText = editSunTimeDeltaSign_->text().toStdString();
+    return s;
+}
+
+RingOptions TOptionsForm::ringOptions() const {
+    RingOptions r;
+    r.earthStems = diPyanSteams_->isChecked();
+    r.heavenStems = tyanPyanSteams_->isChecked();
+    r.stars = stars_->isChecked();
+    r.heavenDeities = tyanShen_->isChecked();
+    r.doors = baMen_->isChecked();
+    r.earthDeities = diShen_->isChecked();
+    r.outerStems = outerSteams_->isChecked();
+    r.tarvStyle = outerSteamsTarvStyle_->isChecked();
+    r.outerPillars = outerSteamsAndBranches_->isChecked();
+    r.gates = deSiShu_->isChecked();
+    r.flyStars = flyStars_->isChecked();
+    r.useDun = useDun_->isChecked();
+    r.highlight = markMenAndStar_->isChecked();
+    return r;
+}
+
+bool TOptionsForm::showSplashAtStart() const { return startAnimation_->isChecked(); }
+bool TOptionsForm::askOnClose() const { return askClose_->isChecked(); }
+bool TOptionsForm::showDateNavigator() const { return dateNavigator_->isChecked(); }
+bool TOptionsForm::warnDateOutOfRange() const { return dataCheck_->isChecked(); }
+int TOptionsForm::dayChartDoorsFamily() const { return dayOption_->itemIndex(); }
+bool TOptionsForm::hourChartsInDayInterpretation() const { return hourInDayInterp_->isChecked(); }
+
+QString TOptionsForm::correctionStatusText() const {
+    return QString::fromStdString(zorkan::correctionStatusText(solarTimeSettings()));
+}
+
+void TOptionsForm::readSettings(QSettings& settings) {
+    emit statusPanel0Changed(correctionStatusText());
+    emit dateNavigatorVisibilityChanged(dateNavigator_->isChecked());
+    restoreSection(settings, this, kCircleSection, kCirclePersisted);
+    ButtonOkClick();
+}
+
+void TOptionsForm::writeSettings(QSettings& settings) const {
+    saveSection(settings, this, kCircleSection, kCirclePersisted);
+}
+
+void TOptionsForm::ButtonOkClick() {
+    if (const auto seconds = parseClockSeconds(maskEditSunTimeDelta_->text().toStdString())) {
+        state_.solarCorrection = SignedSpan{editSunTimeDeltaSign_->text() == "-" ? -1 : 1, *seconds};
+        emit statusPanel0Changed(correctionStatusText());
+    }
+    emit recomputeRequested();
+    hide();
+}
+
+void TOptionsForm::ButtonLocalClick() {
+    comboBoxTZ_->setEditText(QString());
+    maskEditTZ_->setText(QString::number(-clock_().offsetFromUtc() / 60));
+}
+
+void TOptionsForm::ComboBoxTZChange() {
+    const QString zone = comboBoxTZ_->currentText();
+    if (!zone.isEmpty() && tz_.exists(zone.toStdString())) setZoneMinutesFromZone(zone);
+}
+
+// The zone's offset at the current moment: "-" and the minutes when the zone is ahead of UTC,
+// "+" and the minutes otherwise ("-180" three hours east, "+300" five hours west, "+0" for UTC).
+void TOptionsForm::setZoneMinutesFromZone(const QString& zone) {
+    const UtcInstant t = wallClockAsUtc(clock_());
+    const auto local = tz_.utcToLocal(t, zone.toStdString());
+    if (!std::holds_alternative<CivilInstant>(local)) return;
+    const double aheadDays = std::get<CivilInstant>(local).days - t.days;
+    const long minutes = static_cast<long>(std::trunc((std::fabs(aheadDays) + kHalfMillisecondDays) * kMinutesPerDay));
+    maskEditTZ_->setText((aheadDays > 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(minutes));
+}
+
+void TOptionsForm::MaskEditDolgChange() {
+    const AutomaticCorrection result = automaticCorrection(solarTimeSettings());
+    state_.zoneOffsetMinutes = result.zoneOffsetMinutes;
+    if (result.error) {
+        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), QString::fromStdString(*result.error));
+        return;
+    }
+    if (!result.correction) return; // manual mode, or a longitude that is not a number
+    state_.solarCorrection = *result.correction;
+    maskEditSunTimeDelta_->setText(QString::fromStdString(result.correction->magnitudeText()));
+    editSunTimeDeltaSign_->setText(QString::fromStdString(result.correction->signText()));
+}
+
+void TOptionsForm::CheckBoxManualTimeChange() {
+    const bool manual = checkBoxManualTime_->isChecked();
+    if (!manual) MaskEditDolgChange();
+    for (QLineEdit* field : {editSunTimeDeltaSign_, maskEditSunTimeDelta_}) {
+        field->setEnabled(manual);
+        setFieldColor(field, manual ? kDefaultColor : kInactiveCaptionColor);
+    }
+}
+
+void TOptionsForm::EditSunTimeDeltaSignChange() {
+    const QString text = editSunTimeDeltaSign_->text();
+    if (text.size() > 1) editSunTimeDeltaSign_->setText(text.left(1));
+}
+
+void TOptionsForm::showEvent(QShowEvent* event) {
+    const QString kept = comboBoxTZ_->currentText();
+    fillZoneList();
+    {
+        const QSignalBlocker block(comboBoxTZ_);
+        comboBoxTZ_->setEditText(kept);
+    }
+    if (QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == maskEditDolgSign_ || watched == editSunTimeDeltaSign_) &&
+        !isSignKey(static_cast<QKeyEvent*>(event)))
+        return true; // discarded
+    return QDialog::eventFilter(watched, event);
+}

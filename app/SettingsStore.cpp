@@ -1,0 +1,234 @@
+#include "app/SettingsStore.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QPalette>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QWidget>
+
+#include "calendar/solar_time.h"
+
+namespace zorkan {
+namespace {
+
+constexpr const char* kColorProperty = "Color";
+
+const QStringList& knownPositions() {
+    static const QStringList positions = {
+        "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
+        "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter", "poWorkAreaCenter"};
+    return positions;
+}
+
+// The system's inactive-caption colour as the settings fields show it.
+const QColor kInactiveCaptionRgb(0xBF, 0xCD, 0xDB);
+
+std::optional<bool> parseFlag(const QString& text) {
+    const QString t = text.trimmed();
+    if (t == "1") return true;
+    if (t == "0") return false;
+    return std::nullopt;
+}
+
+std::optional<qint64> parseWhole(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+QString flagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// A value as the INI file holds it: an unquoted text with commas comes back as a list.
+QString storedText(const QVariant& value) {
+    if (value.userType() == QMetaType::QStringList) return value.toStringList().join(',');
+    return value.toString();
+}
+
+QByteArray qtPropertyName(const QString& property) {
+    QString name = property;
+    if (!name.isEmpty()) name[0] = name[0].toLower();
+    return name.toUtf8();
+}
+
+QWidget* componentOf(QWidget* window, const QString& component) {
+    if (component.isEmpty() || component == window->objectName()) return window;
+    return window->findChild<QWidget*>(component);
+}
+
+QString keyOf(const QWidget* window, const PersistedProperty& p) {
+    const QString component = p.component.isEmpty() ? window->objectName() : p.component;
+    return component + '_' + p.property;
+}
+
+// Sets one property from its stored text; a text that is not of the property's kind is ignored.
+void applyValue(QWidget* widget, const QString& property, const QString& text) {
+    if (property == "Checked") {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        const auto flag = parseFlag(text);
+        if (button && flag) button->setChecked(*flag);
+    } else if (property == "Enabled") {
+        if (const auto flag = parseFlag(text)) widget->setEnabled(*flag);
+    } else if (property == "Color") {
+        if (const auto code = parseWhole(text); code && *code >= INT32_MIN && *code <= INT32_MAX)
+            setFieldColor(widget, static_cast<qint32>(*code));
+    } else if (property == "Text") {
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->setText(text);
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            const QSignalBlocker block(combo);
+            const int item = combo->findText(text, Qt::MatchExactly);
+            if (item >= 0) combo->setCurrentIndex(item);
+            if (combo->isEditable()) combo->setEditText(text);
+        } else {
+            widget->setProperty("text", text);
+        }
+    } else if (property == "Value") {
+        const auto value = parseFixedNumber(text.toStdString());
+        if (!value) return;
+        if (auto* spin = qobject_cast<QSpinBox*>(widget)) spin->setValue(static_cast<int>(std::lround(*value)));
+        else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(widget)) dspin->setValue(*value);
+        else widget->setProperty("value", *value);
+    } else if (property == kPositionProperty) {
+        if (knownPositions().contains(text.trimmed())) widget->setProperty(kPositionProperty, text.trimmed());
+    } else {
+        const QByteArray name = qtPropertyName(property);
+        const int index = widget->metaObject()->indexOfProperty(name.constData());
+        if (index < 0) return;
+        const QMetaProperty meta = widget->metaObject()->property(index);
+        if (meta.typeId() == QMetaType::Int) {
+            if (const auto value = parseWhole(text); value && *value >= INT_MIN && *value <= INT_MAX)
+                meta.write(widget, static_cast<int>(*value));
+        } else if (meta.typeId() == QMetaType::Bool) {
+            if (const auto flag = parseFlag(text)) meta.write(widget, *flag);
+        } else {
+            meta.write(widget, text);
+        }
+    }
+}
+
+// The stored text of one property, or none when the widget has no such property.
+std::optional<QString> valueText(const QWidget* widget, const QString& property) {
+    if (property == "Checked") {
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return flagText(button->isChecked());
+        return std::nullopt;
+    }
+    if (property == "Enabled") return flagText(!widget->testAttribute(Qt::WA_ForceDisabled));
+    if (property == "Color") return QString::number(fieldColor(widget));
+    if (property == "Text") {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
+        if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText();
+        const QVariant text = widget->property("text");
+        return text.isValid() ? std::optional<QString>(text.toString()) : std::nullopt;
+    }
+    if (property == "Value") {
+        double value = 0;
+        if (const auto* spin = qobject_cast<const QSpinBox*>(widget)) value = spin->value();
+        else if (const auto* dspin = qobject_cast<const QDoubleSpinBox*>(widget)) value = dspin->value();
+        else if (const QVariant v = widget->property("value"); v.isValid()) value = v.toDouble();
+        else return std::nullopt;
+        return QString::number(value, 'g', 15);
+    }
+    if (property == kPositionProperty) {
+        const QVariant position = widget->property(kPositionProperty);
+        return position.isValid() ? std::optional<QString>(position.toString()) : std::nullopt;
+    }
+    const QVariant value = widget->property(qtPropertyName(property).constData());
+    if (!value.isValid()) return std::nullopt;
+    if (value.userType() == QMetaType::Bool) return flagText(value.toBool());
+    return value.toString();
+}
+
+} // namespace
+
+void setFieldColor(QWidget* field, qint32 color) {
+    field->setProperty(kColorProperty, color);
+    if (color != kInactiveCaptionColor) {
+        field->setPalette(QPalette()); // back to the inherited palette
+        return;
+    }
+    QPalette palette = field->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, kInactiveCaptionRgb);
+    field->setPalette(palette);
+}
+
+qint32 fieldColor(const QWidget* field) {
+    const QVariant color = field->property(kColorProperty);
+    return color.isValid() ? color.toInt() : kDefaultColor;
+}
+
+std::vector<PersistedProperty> persistedProperties(const QString& list) {
+    std::vector<PersistedProperty> flat;
+    QStringList components; // in order of first appearance
+    for (const QString& item : list.split(';', Qt::SkipEmptyParts)) {
+        const int point = item.indexOf('.');
+        PersistedProperty p;
+        if (point < 0) p.property = item.trimmed();
+        else {
+            p.component = item.left(point).trimmed();
+            p.property = item.mid(point + 1).trimmed();
+        }
+        if (!components.contains(p.component)) components << p.component;
+        flat.push_back(p);
+    }
+    std::vector<PersistedProperty> grouped;
+    for (const QString& component : components)
+        for (const PersistedProperty& p : flat)
+            if (p.component == component) grouped.push_back(p);
+    return grouped;
+}
+
+void restoreSection(QSettings& settings, QWidget* window, const QString& section, const QString& list) {
+    if (settings.status() != QSettings::NoError) return; // unreadable or damaged: keep the defaults
+    settings.beginGroup(section);
+    for (const PersistedProperty& p : persistedProperties(list)) {
+        const QString key = keyOf(window, p);
+        if (!settings.contains(key)) continue;
+        if (QWidget* widget = componentOf(window, p.component)) applyValue(widget, p.property, storedText(settings.value(key)));
+    }
+    settings.endGroup();
+}
+
+void saveSection(QSettings& settings, const QWidget* window, const QString& section, const QString& list) {
+    settings.beginGroup(section);
+    for (const PersistedProperty& p : persistedProperties(list)) {
+        const QWidget* widget = componentOf(const_cast<QWidget*>(window), p.component);
+        if (!widget) continue;
+        if (const auto text = valueText(widget, p.property)) settings.setValue(keyOf(window, p), *text);
+    }
+    settings.endGroup();
+}
+
+QString configFilePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(kConfigFileName);
+}
+
+std::unique_ptr<QSettings> openConfig() {
+    return std::make_unique<QSettings>(configFilePath(), QSettings::IniFormat);
+}
+
+std::optional<QString> writeConfiguration(const std::function<void(QSettings&)>& writeSections) {
+    const QString path = configFilePath();
+    {
+        // A damaged file is replaced by the current settings rather than patched.
+        const QSettings existing(path, QSettings::IniFormat);
+        if (existing.status() == QSettings::FormatError) QFile::remove(path);
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    writeSections(settings);
+    settings.sync();
+    if (settings.status() == QSettings::NoError) return std::nullopt;
+    return QStringLiteral("Не удалось сохранить настройки в файл \"%1\".").arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace zorkan

@@ -1,0 +1,76 @@
+// The configuration file "calc.conf": an INI file in the user's configuration folder with one
+// section per window. Each window persists a fixed list of its controls' properties, written as
+// "Component.Property;..." (a name without a point is a property of the window itself); the key of
+// a value is the component's object name, "_" and the property name.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace zorkan {
+
+constexpr const char* kConfigFileName = "calc.conf";
+
+constexpr const char* kMainSection = "Main";
+constexpr const char* kMainPersisted = "Position;YueMinComboBox.Text;ZoomRxSpinEdit.Value;TypeComboBox.Text";
+
+constexpr const char* kCircleSection = "circle";
+constexpr const char* kCirclePersisted =
+    "BaMenCheckBox.Checked;CheckBoxHouerInDayInterp.Checked;CheckBoxManualTime.Checked;"
+    "CheckBoxUseDun.Checked;DataCheckCheckBox.Checked;DateNavigatorCheckBox.Checked;"
+    "DeSiShuCheckBox.Checked;DiPyanSteamsCheckBox.Checked;DiShenCheckBox.Checked;"
+    "EditSunTimeDeltaSign.Color;EditSunTimeDeltaSign.Enabled;EditSunTimeDeltaSign.Text;"
+    "FlyStarsCheckBox.Checked;MarkMenAndStarCheckBox.Checked;MaskEditDolg.Text;MaskEditDolgSign.Text;"
+    "MaskEditSunTimeDelta.Color;MaskEditSunTimeDelta.Enabled;MaskEditSunTimeDelta.Text;MaskEditTZ.Text;"
+    "OuterSteamsAndBranchesCheckBox.Checked;OuterSteamsCheckBox.Checked;"
+    "OuterSteamsCheckBoxTarvStyle.Checked;OuterSteamsCheckBoxTarvStyle.Enabled;Position;"
+    "RadioGroupDayOption.ItemIndex;StarsCheckBox.Checked;StartAnimationCheckBox.Checked;"
+    "TyanPyanSteamsCheckBox.Checked;TyanShenCheckBox.Checked;ComboBoxTZ.Text";
+
+// Window placements as the file names them; a window keeps its own in the dynamic property
+// "Position" (e.g. "poDesktopCenter" for the main window, "poMainFormCenter" for the settings).
+constexpr const char* kPositionProperty = "Position";
+
+// Field colours as the file writes them: the default colour and the system's inactive-caption
+// colour. A field's colour is kept in its dynamic property "Color" and shown in its palette.
+constexpr qint32 kDefaultColor = 536870912;
+constexpr qint32 kInactiveCaptionColor = -2147483645;
+void setFieldColor(QWidget* field, qint32 color);
+qint32 fieldColor(const QWidget* field);
+
+struct PersistedProperty {
+    QString component; // object name; empty for the window itself
+    QString property;  // Checked, Enabled, Text, Color, Value, ItemIndex, Position, ...
+};
+// The list in order, grouped component by component in the order of their first appearance.
+std::vector<PersistedProperty> persistedProperties(const QString& list);
+
+// How each kind of property is written: Checked and Enabled as 1 or 0, Text unchanged, Color as a
+// signed decimal, Value in general number format with a point, ItemIndex as a decimal, Position
+// as the placement's identifier. Any other property is read through the widget's Qt property of
+// that name (first letter in lower case).
+//
+// Restoring sets every listed property whose key is present and holds a value of its kind, as a
+// user's change would (check boxes and fields run their change handlers; a combo box selects the
+// matching item, or takes the text when editable, without signalling). A missing key leaves the
+// current value. An unreadable or damaged file restores nothing.
+void restoreSection(QSettings& settings, QWidget* window, const QString& section, const QString& list);
+void saveSection(QSettings& settings, const QWidget* window, const QString& section, const QString& list);
+
+// The full path of "calc.conf" in the per-user application configuration folder.
+QString configFilePath();
+// Opens "calc.conf" for reading and writing (the folder is created when it is written).
+std::unique_ptr<QSettings> openConfig();
+
+// Writes the sections of every window in one pass at exit; the file is replaced atomically, so a
+// failure leaves the previous file as it was. Returns one message for the user on failure.
+std::optional<QString> writeConfiguration(const std::function<void(QSettings&)>& writeSections);
+
+} // namespace zorkan

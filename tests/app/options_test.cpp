@@ -1,0 +1,489 @@
+// The settings window: automatic and manual solar-time correction, the sign fields, the zone
+// minutes, the enabling rules, and restoring section "circle" of "calc.conf".
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <map>
+
+#include "app/OptionsUnit.h"
+#include "app/SettingsStore.h"
+#include "calendar/tzdb.h"
+
+using namespace zorkan;
+
+namespace {
+
+// Every persisted value of a window, as it would be written.
+std::map<QString, QString> persistedValues(const TOptionsForm& form) {
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("snapshot.conf"), QSettings::IniFormat);
+    form.writeSettings(settings);
+    std::map<QString, QString> values;
+    for (const QString& key : settings.allKeys()) values[key] = settings.value(key).toString();
+    return values;
+}
+
+void writeConfigText(const QByteArray& text) {
+    QDir().mkpath(QFileInfo(configFilePath()).absolutePath());
+    QFile file(configFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// Fixed clocks: the computer's wall clock with its UTC offset.
+QDateTime clockAt(int year, int month, int day, int offsetSeconds) {
+    return QDateTime(QDate(year, month, day), QTime(12, 0), Qt::OffsetFromUTC, offsetSeconds);
+}
+
+} // namespace
+
+class OptionsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+    TzDatabase tz_;
+
+    struct Window {
+        CalendarState state;
+        std::unique_ptr<TOptionsForm> form;
+        template <class T> T* get(const char* name) const {
+            T* widget = form->findChild<T*>(name);
+            if (!widget) qFatal("no control %s", name);
+            return widget;
+        }
+        QLineEdit* field(const char* name) const { return get<QLineEdit>(name); }
+        QCheckBox* box(const char* name) const { return get<QCheckBox>(name); }
+    };
+
+    std::unique_ptr<Window> makeWindow(const QDateTime& clock = clockAt(2024, 6, 15, 3 * 3600)) {
+        auto w = std::make_unique<Window>();
+        w->form = std::make_unique<TOptionsForm>(tz_, w->state);
+        w->form->setClock([clock] { return clock; });
+        return w;
+    }
+
+    // Creation, then the start-up restore from the configuration file.
+    std::unique_ptr<Window> startWindow() {
+        auto w = makeWindow();
+        auto settings = openConfig();
+        w->form->readSettings(*settings);
+        return w;
+    }
+
+    void saveWindow(const Window& w) {
+        const auto error = writeConfiguration([&](QSettings& s) { w.form->writeSettings(s); });
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        qputenv("HOME", home_.path().toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName("Zorkan");
+        tz_ = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
+        QVERIFY(tz_.exists("Europe/Moscow"));
+        QVERIFY(configFilePath().startsWith(home_.path()));
+    }
+
+    void init() { QFile::remove(configFilePath()); }
+
+    void automaticCorrection_data() {
+        QTest::addColumn<QString>("zoneMinutes");
+        QTest::addColumn<QString>("longitudeSign");
+        QTest::addColumn<QString>("longitude");
+        QTest::addColumn<QString>("sign");
+        QTest::addColumn<QString>("magnitude");
+        QTest::addColumn<int>("correctionSeconds");
+        QTest::newRow("37.37 east of a zone 3 h ahead") << "-180" << "+" << "37.37" << "-" << "00:29:32" << -(29 * 60 + 32);
+        QTest::newRow("30.00 east of a zone 3 h ahead") << "-180" << "+" << "30.00" << "-" << "01:00:00" << -3600;
+        QTest::newRow("0.30 west, a hair under 2 minutes") << "0" << "-" << "0.30" << "-" << "00:01:59" << -119;
+        QTest::newRow("74.0 west of a zone 5 h behind") << "300" << "-" << "74.0" << "+" << "00:04:00" << 240;
+        QTest::newRow("fractional zone minutes") << "-330.5" << "+" << "82.30" << "-" << "00:00:30" << -30;
+        QTest::newRow("empty zone minutes count as 0") << "" << "+" << "37.5" << "+" << "02:31:20" << 2 * 3600 + 31 * 60 + 20;
+        QTest::newRow("any sign but - is east") << "0" << "." << "1.0" << "+" << "00:04:00" << 240;
+    }
+    void automaticCorrection() {
+        QFETCH(QString, zoneMinutes);
+        QFETCH(QString, longitudeSign);
+        QFETCH(QString, longitude);
+        QFETCH(QString, sign);
+        QFETCH(QString, magnitude);
+        QFETCH(int, correctionSeconds);
+        auto w = startWindow();
+        QSignalSpy status(w->form.get(), &TOptionsForm::statusPanel0Changed);
+        QSignalSpy recompute(w->form.get(), &TOptionsForm::recomputeRequested);
+
+        w->field("MaskEditTZ")->setText(zoneMinutes);
+        w->field("MaskEditDolgSign")->setText(longitudeSign);
+        w->field("MaskEditDolg")->setText(longitude);
+
+        QCOMPARE(w->field("EditSunTimeDeltaSign")->text(), sign);
+        QCOMPARE(w->field("MaskEditSunTimeDelta")->text(), magnitude);
+        QCOMPARE(w->state.solarCorrection.sign * w->state.solarCorrection.magnitudeSeconds, correctionSeconds);
+        QCOMPARE(w->state.zoneOffsetMinutes, zoneMinutes.isEmpty() ? 0.0 : zoneMinutes.toDouble());
+        QCOMPARE(status.count(), 0); // the status panel follows only on "Закрыть"
+
+        w->form->show();
+        w->get<QPushButton>("ButtonOk")->click();
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status.at(0).at(0).toString(), "Поправка: " + sign + magnitude);
+        QCOMPARE(recompute.count(), 1);
+        QVERIFY(w->form->isHidden());
+    }
+
+    void unparsableLongitudeKeepsCorrection() {
+        auto w = startWindow();
+        w->field("MaskEditTZ")->setText("-180");
+        w->field("MaskEditDolg")->setText("37.37");
+        const SignedSpan before = w->state.solarCorrection;
+        w->field("MaskEditDolg")->setText("37,37");
+        QCOMPARE(w->field("MaskEditSunTimeDelta")->text(), QString("00:29:32"));
+        QVERIFY(w->state.solarCorrection == before);
+        // The zone minutes are still taken.
+        w->field("MaskEditTZ")->setText("abc");
+        QCOMPARE(w->state.zoneOffsetMinutes, 0.0);
+        QCOMPARE(w->field("MaskEditSunTimeDelta")->text(), QString("00:29:32"));
+    }
+
+    void correctionOfADayOrMoreIsRefused() {
+        auto w = startWindow();
+        w->field("MaskEditDolg")->setText("300");
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        w->field("MaskEditDolg")->setText("360"); // 24 hours of time
+        QCOMPARE(shown, QString(kInvalidTimeMessage));
+        QCOMPARE(w->field("MaskEditSunTimeDelta")->text(), QString("20:00:00"));
+        QCOMPARE(w->state.solarCorrection.magnitudeSeconds, 20 * 3600);
+    }
+
+    void manualCorrection() {
+        auto w = startWindow();
+        w->field("MaskEditTZ")->setText("-180");
+        w->field("MaskEditDolg")->setText("37.37");
+        QLineEdit* sign = w->field("EditSunTimeDeltaSign");
+        QLineEdit* magnitude = w->field("MaskEditSunTimeDelta");
+        QVERIFY(!sign->isEnabled() && !magnitude->isEnabled());
+        QCOMPARE(fieldColor(magnitude), kInactiveCaptionColor);
+
+        w->box("CheckBoxManualTime")->setChecked(true);
+        QVERIFY(sign->isEnabled() && magnitude->isEnabled());
+        QCOMPARE(fieldColor(sign), kDefaultColor);
+        QCOMPARE(fieldColor(magnitude), kDefaultColor);
+        sign->selectAll();
+        QTest::keyClicks(sign, "+");
+        magnitude->selectAll();
+        QTest::keyClicks(magnitude, "00:10:00");
+        // Manual mode: a longitude change no longer rewrites the fields.
+        w->field("MaskEditDolg")->setText("30.00");
+        QCOMPARE(magnitude->text(), QString("00:10:00"));
+
+        QSignalSpy status(w->form.get(), &TOptionsForm::statusPanel0Changed);
+        QSignalSpy recompute(w->form.get(), &TOptionsForm::recomputeRequested);
+        w->form->ButtonOkClick();
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status.at(0).at(0).toString(), QString("Поправка: +00:10:00"));
+        QCOMPARE(recompute.count(), 1);
+        QVERIFY(w->state.solarCorrection == (SignedSpan{1, 600}));
+        QCOMPARE(w->form->solarTimeSettings().manualCorrection, true);
+
+        // A magnitude that is not a time changes neither the correction nor the panel, but the
+        // calendar is still recomputed.
+        magnitude->setText("25:00:00");
+        w->form->ButtonOkClick();
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(recompute.count(), 2);
+        QVERIFY(w->state.solarCorrection == (SignedSpan{1, 600}));
+
+        // Back to automatic: the correction is computed again and the fields are locked.
+        w->box("CheckBoxManualTime")->setChecked(false);
+        QCOMPARE(magnitude->text(), QString("01:00:00"));
+        QCOMPARE(sign->text(), QString("-"));
+        QVERIFY(!sign->isEnabled() && !magnitude->isEnabled());
+        QCOMPARE(fieldColor(sign), kInactiveCaptionColor);
+    }
+
+    void signFields_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("letter into the correction sign") << "EditSunTimeDeltaSign" << "a" << "";
+        QTest::newRow("minus then plus keeps the minus") << "EditSunTimeDeltaSign" << "-+" << "-";
+        QTest::newRow("point is accepted") << "EditSunTimeDeltaSign" << "." << ".";
+        QTest::newRow("letters and digits into the longitude sign") << "MaskEditDolgSign" << "a1-b" << "-";
+        QTest::newRow("longitude sign keeps what it is given") << "MaskEditDolgSign" << "+-" << "+-";
+    }
+    void signFields() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        auto w = startWindow();
+        w->box("CheckBoxManualTime")->setChecked(true);
+        QLineEdit* edit = w->field(field.toLatin1().constData());
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), expected);
+        if (!expected.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QCOMPARE(edit->text(), expected.chopped(1));
+        }
+    }
+
+    void zoneRule_data() {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QDateTime>("clock");
+        QTest::addColumn<QString>("zoneMinutes");
+        QTest::newRow("Moscow, three hours ahead") << "Europe/Moscow" << clockAt(2024, 6, 15, 3 * 3600) << "-180";
+        QTest::newRow("link name") << "W-SU" << clockAt(2024, 1, 15, 3 * 3600) << "-180";
+        QTest::newRow("New York in winter") << "America/New_York" << clockAt(2024, 1, 15, 0) << "+300";
+        QTest::newRow("New York in summer") << "America/New_York" << clockAt(2024, 7, 15, 0) << "+240";
+        QTest::newRow("Greenwich") << "Etc/UTC" << clockAt(2024, 7, 15, 0) << "+0";
+        QTest::newRow("half-hour zone") << "Asia/Kolkata" << clockAt(2024, 7, 15, 0) << "-330";
+        QTest::newRow("unknown name leaves the minutes") << "Mars/Olympus" << clockAt(2024, 7, 15, 0) << "-45";
+        QTest::newRow("partly typed name leaves the minutes") << "Europe/Mosc" << clockAt(2024, 7, 15, 0) << "-45";
+    }
+    void zoneRule() {
+        QFETCH(QString, zone);
+        QFETCH(QDateTime, clock);
+        QFETCH(QString, zoneMinutes);
+        auto w = makeWindow(clock);
+        w->field("MaskEditTZ")->setText("-45");
+        w->field("MaskEditDolg")->setText("30.00");
+        w->get<QComboBox>("ComboBoxTZ")->setEditText(zone);
+        QCOMPARE(w->field("MaskEditTZ")->text(), zoneMinutes);
+        // The new minutes run the correction rule.
+        QCOMPARE(w->state.zoneOffsetMinutes, zoneMinutes.toDouble());
+        const double expected = 120 + zoneMinutes.toDouble();
+        QCOMPARE(w->state.solarCorrection.sign * w->state.solarCorrection.magnitudeSeconds, qRound(expected * 60));
+        QCOMPARE(QString::fromStdString(w->form->solarTimeSettings().zoneName), zone);
+    }
+
+    void zoneListIsSortedAndKeepsTheText() {
+        auto w = makeWindow();
+        auto* combo = w->get<QComboBox>("ComboBoxTZ");
+        QCOMPARE(combo->count(), int(tz_.names().size()));
+        QVERIFY(combo->findText("Europe/Moscow") >= 0);
+        QVERIFY(combo->findText("W-SU") >= 0);
+        for (int i = 1; i < combo->count(); ++i)
+            QVERIFY(QString::compare(combo->itemText(i - 1), combo->itemText(i), Qt::CaseInsensitive) <= 0);
+        QCOMPARE(combo->currentText(), QString());
+        combo->setEditText("Asia/Tokyo");
+        w->form->show();
+        QCOMPARE(combo->currentText(), QString("Asia/Tokyo"));
+        QCOMPARE(combo->count(), int(tz_.names().size()));
+    }
+
+    void buttonLocal_data() {
+        QTest::addColumn<int>("offsetSeconds");
+        QTest::addColumn<QString>("zoneMinutes");
+        QTest::newRow("three hours east") << 3 * 3600 << "-180";
+        QTest::newRow("Greenwich") << 0 << "0";
+        QTest::newRow("five hours west") << -5 * 3600 << "300";
+        QTest::newRow("Nepal") << (5 * 60 + 45) * 60 << "-345";
+    }
+    void buttonLocal() {
+        QFETCH(int, offsetSeconds);
+        QFETCH(QString, zoneMinutes);
+        auto w = makeWindow(clockAt(2024, 6, 15, offsetSeconds));
+        auto* combo = w->get<QComboBox>("ComboBoxTZ");
+        combo->setEditText("America/New_York");
+        QCOMPARE(w->field("MaskEditTZ")->text(), QString("+240"));
+        w->get<QPushButton>("ButtonLocal")->click();
+        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(w->field("MaskEditTZ")->text(), zoneMinutes);
+        QCOMPARE(w->state.zoneOffsetMinutes, zoneMinutes.toDouble());
+        QVERIFY(w->form->solarTimeSettings().zoneName.empty());
+    }
+
+    void enablingRules_data() {
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QString>("follower");
+        QTest::newRow("flying stars and their direction") << "FlyStarsCheckBox" << "CheckBoxUseDun";
+        QTest::newRow("outer stems and Tarven's style") << "OuterSteamsCheckBox" << "OuterSteamsCheckBoxTarvStyle";
+    }
+    void enablingRules() {
+        QFETCH(QString, master);
+        QFETCH(QString, follower);
+        auto w = startWindow();
+        QCheckBox* m = w->box(master.toLatin1().constData());
+        QCheckBox* f = w->box(follower.toLatin1().constData());
+        QVERIFY(!m->isChecked() && !f->isChecked() && !f->isEnabled());
+        m->setChecked(true);
+        QVERIFY(f->isEnabled());
+        f->setChecked(true);
+        m->setChecked(false);
+        QVERIFY(!f->isEnabled());
+        QVERIFY(f->isChecked()); // the tick stays
+
+        // Restarting restores both: the master clear, the follower ticked and disabled.
+        saveWindow(*w);
+        auto again = startWindow();
+        QVERIFY(!again->box(master.toLatin1().constData())->isChecked());
+        QCheckBox* restored = again->box(follower.toLatin1().constData());
+        QVERIFY(restored->isChecked());
+        QVERIFY(!restored->isEnabled());
+        // ... and ticked, with the follower enabled again.
+        again->box(master.toLatin1().constData())->setChecked(true);
+        saveWindow(*again);
+        auto third = startWindow();
+        QVERIFY(third->box(follower.toLatin1().constData())->isEnabled());
+    }
+
+    void ringOptionsFollowTheBoxes() {
+        auto w = startWindow();
+        const RingOptions defaults = w->form->ringOptions();
+        const RingOptions expected{};
+        QCOMPARE(defaults.earthStems, expected.earthStems);
+        QCOMPARE(defaults.earthDeities, expected.earthDeities);
+        QCOMPARE(defaults.highlight, expected.highlight);
+        QCOMPARE(defaults.flyStars, expected.flyStars);
+        w->box("DiShenCheckBox")->setChecked(true);
+        w->box("MarkMenAndStarCheckBox")->setChecked(false);
+        w->box("DeSiShuCheckBox")->setChecked(true);
+        const RingOptions changed = w->form->ringOptions();
+        QVERIFY(changed.earthDeities && !changed.highlight && changed.gates);
+    }
+
+    void askCloseIsNotRestored() {
+        auto w = startWindow();
+        w->box("AskCloseCheckBox")->setChecked(true);
+        QVERIFY(w->form->askOnClose());
+        saveWindow(*w);
+        QSettings file(configFilePath(), QSettings::IniFormat);
+        QVERIFY(!file.contains("circle/AskCloseCheckBox_Checked"));
+        auto again = startWindow();
+        QVERIFY(!again->form->askOnClose());
+    }
+
+    void onlyStartAnimationInTheFile() {
+        const auto defaults = persistedValues(*startWindow()->form);
+        writeConfigText("[circle]\nStartAnimationCheckBox_Checked=0\n");
+        auto w = startWindow();
+        QVERIFY(!w->form->showSplashAtStart());
+        auto values = persistedValues(*w->form);
+        QCOMPARE(values["circle/StartAnimationCheckBox_Checked"], QString("0"));
+        values["circle/StartAnimationCheckBox_Checked"] = defaults.at("circle/StartAnimationCheckBox_Checked");
+        QVERIFY(values == defaults);
+    }
+
+    void everyPersistedValueSurvivesARestart() {
+        auto w = startWindow();
+        for (const char* name : {"DiPyanSteamsCheckBox", "TyanPyanSteamsCheckBox", "StarsCheckBox", "TyanShenCheckBox",
+                                 "BaMenCheckBox", "StartAnimationCheckBox", "DataCheckCheckBox",
+                                 "MarkMenAndStarCheckBox"})
+            w->box(name)->setChecked(false);
+        for (const char* name : {"DiShenCheckBox", "OuterSteamsCheckBox", "OuterSteamsCheckBoxTarvStyle",
+                                 "OuterSteamsAndBranchesCheckBox", "DeSiShuCheckBox", "FlyStarsCheckBox",
+                                 "CheckBoxUseDun", "DateNavigatorCheckBox", "CheckBoxHouerInDayInterp"})
+            w->box(name)->setChecked(true);
+        w->form->findChild<QObject*>("RadioGroupDayOption")->setProperty("itemIndex", 3);
+        w->get<QComboBox>("ComboBoxTZ")->setEditText("Europe/Moscow");
+        w->field("MaskEditTZ")->setText("-200"); // the restored zone name must not overwrite it
+        w->field("MaskEditDolgSign")->setText("-");
+        w->field("MaskEditDolg")->setText("12.34");
+        w->box("CheckBoxManualTime")->setChecked(true);
+        w->field("EditSunTimeDeltaSign")->setText("-");
+        w->field("MaskEditSunTimeDelta")->setText("00:10:00");
+        const auto before = persistedValues(*w->form);
+        saveWindow(*w);
+
+        auto again = makeWindow();
+        QSignalSpy status(again->form.get(), &TOptionsForm::statusPanel0Changed);
+        QSignalSpy navigator(again->form.get(), &TOptionsForm::dateNavigatorVisibilityChanged);
+        QSignalSpy recompute(again->form.get(), &TOptionsForm::recomputeRequested);
+        auto settings = openConfig();
+        again->form->readSettings(*settings);
+        QVERIFY(persistedValues(*again->form) == before);
+        // The manual entry survives the restart and is applied once restored.
+        QCOMPARE(status.last().at(0).toString(), QString("Поправка: -00:10:00"));
+        QVERIFY(again->state.solarCorrection == (SignedSpan{-1, 600}));
+        QCOMPARE(again->state.zoneOffsetMinutes, -200.0);
+        QCOMPARE(navigator.last().at(0).toBool(), true);
+        QCOMPARE(recompute.count(), 1);
+        QVERIFY(again->form->isHidden());
+        QCOMPARE(again->form->dayChartDoorsFamily(), 3);
+        QVERIFY(again->form->hourChartsInDayInterpretation());
+        QVERIFY(!again->form->warnDateOutOfRange());
+    }
+
+    void automaticCorrectionIsRestoredAtStart() {
+        // The file's correction text is stale; the restored longitude and zone minutes decide.
+        writeConfigText("[circle]\nMaskEditDolg_Text=37.37\nMaskEditTZ_Text=-180\n"
+                        "MaskEditSunTimeDelta_Text=00:29:32\nEditSunTimeDeltaSign_Text=-\n");
+        auto w = makeWindow();
+        QSignalSpy status(w->form.get(), &TOptionsForm::statusPanel0Changed);
+        auto settings = openConfig();
+        w->form->readSettings(*settings);
+        QCOMPARE(status.count(), 2); // the creation text, then the applied correction
+        QCOMPARE(status.at(0).at(0).toString(), QString("Поправка: +00:00:00"));
+        QCOMPARE(status.at(1).at(0).toString(), QString("Поправка: -00:29:32"));
+        QVERIFY(w->state.solarCorrection == (SignedSpan{-1, 29 * 60 + 32}));
+    }
+
+    void fileFormat_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("check box") << "BaMenCheckBox_Checked=1";
+        QTest::newRow("enabled state") << "MaskEditSunTimeDelta_Enabled=0";
+        QTest::newRow("inactive colour") << "EditSunTimeDeltaSign_Color=-2147483645";
+        QTest::newRow("text") << "MaskEditSunTimeDelta_Text=00:29:32";
+        QTest::newRow("index") << "RadioGroupDayOption_ItemIndex=0";
+        QTest::newRow("placement") << "OptionsForm_Position=poMainFormCenter";
+        QTest::newRow("zone name") << "ComboBoxTZ_Text=Europe/Moscow";
+    }
+    void fileFormat() {
+        QFETCH(QString, line);
+        auto w = startWindow();
+        w->get<QComboBox>("ComboBoxTZ")->setEditText("Europe/Moscow");
+        w->field("MaskEditDolg")->setText("37.37");
+        saveWindow(*w);
+        QFile file(configFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        QVERIFY(lines.contains("[circle]"));
+        QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+    }
+
+    void damagedFileKeepsDefaults_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("asFolder");
+        QTest::newRow("missing file") << QByteArray() << false;
+        QTest::newRow("binary garbage") << QByteArray("\x01\x02\xff\xfe[[[\n=\nBaMenCheckBox_Checked=0\n", 28) << false;
+        QTest::newRow("broken section header") << QByteArray("[circle\nBaMenCheckBox_Checked=0\n") << false;
+        QTest::newRow("values of the wrong kind")
+            << QByteArray("[circle]\nBaMenCheckBox_Checked=yes\nRadioGroupDayOption_ItemIndex=9\n"
+                          "EditSunTimeDeltaSign_Color=red\nMaskEditSunTimeDelta_Enabled=2\nOptionsForm_Position=middle\n")
+            << false;
+        QTest::newRow("a folder in place of the file") << QByteArray() << true;
+    }
+    void damagedFileKeepsDefaults() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, asFolder);
+        const auto defaults = persistedValues(*startWindow()->form);
+        if (asFolder) QVERIFY(QDir().mkpath(configFilePath()));
+        else if (!content.isEmpty()) writeConfigText(content);
+        auto w = makeWindow();
+        QSignalSpy recompute(w->form.get(), &TOptionsForm::recomputeRequested);
+        auto settings = openConfig();
+        w->form->readSettings(*settings);
+        QVERIFY(persistedValues(*w->form) == defaults);
+        QCOMPARE(recompute.count(), 1);
+        if (asFolder) QVERIFY(QDir(configFilePath()).removeRecursively());
+    }
+};
+
+QTEST_MAIN(OptionsTest)
+#include "options_test.moc"
