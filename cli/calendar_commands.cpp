@@ -157,7 +157,8 @@ int tzBody(const Args& args) {
 
 int zonesBody(const Args& args) {
     const Options o(args, {"tzdata"}, {});
-    for (const std::string& name : loadTz(o).names()) std::cout << name << "\n";
+    const TzDatabase tz = loadTz(o);
+    for (const std::string& name : tz.names()) std::cout << name << "\n";
     return 0;
 }
 
