@@ -1,0 +1,35 @@
+// The rich-text view that shows a chart grid: a QTextEdit whose document is loaded from a ChartGrid
+// in one pass (text, font colour and background per character) and read back into one. Document
+// positions count a block break as one character, as grid offsets count a line break, so offsets
+// agree between the two.
+#pragma once
+
+#include <QTextEdit>
+
+#include "chart/grid.h"
+
+class ChartView : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit ChartView(QWidget* parent = nullptr);
+
+    void loadGrid(const zorkan::ChartGrid& grid);
+    zorkan::ChartGrid toGrid() const;
+
+    // Display scale, 1.0 = 100 %. A factor of 0 (or below) is stored as 1.
+    void setZoomFactor(double factor);
+    double zoomFactor() const { return zoom_; }
+
+    // The chart font at the current zoom: the CJK families whose box-drawing characters and
+    // ideographs are all full width, bold, 30 design pixels high.
+    static QFont chartFont(double zoom = 1.0);
+
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    double zoom_ = 1.0;
+};

@@ -1,0 +1,571 @@
+#include "MainUnit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "ChartView.h"
+#include "Navigation.h"
+#include "OptionsUnit.h"
+#include "Scaled.h"
+#include "SettingsStore.h"
+#include "calendar/cycles.h"
+#include "chart/build.h"
+
+using namespace zorkan;
+
+const char* const kCloseQuestion =
+    "Вы уверены, что хотите выйти из программы?\r\n"
+    "Если в дальнейшем не хотите получать это сообщение, отключите\r\n"
+    "Дополнительно => \"подтверждение при выходе\" в настройках программы";
+const char* const kAlreadyRunningMessage =
+    "В памяти компьютер обнаружен уже запущеный экземпляр программы.\r\n"
+    "Для перезапуска программы закройте экземпляр, запущенный ранее.";
+
+namespace {
+
+// Design lengths of the window (120 pixels per inch).
+constexpr int kDesignWidth = 756;
+constexpr int kDesignHeight = 708;       // the window's height at zoom 1, menu included
+constexpr int kBottomPanelHeight = 90;
+constexpr int kStatusBarHeight = 28;
+constexpr int kSplitterHeight = 1;
+constexpr int kControlPanelWidth = 756;
+constexpr int kControlHeight = 28;
+constexpr int kStatusPanel0Width = 200;
+constexpr int kStatusPanel1Width = 350;
+constexpr int kStatusPanel2Width = 120;
+constexpr int kStatusPanel1Margin = 470; // panel 1 takes the status bar's width less this
+constexpr int kZoomStep = 20;
+constexpr int kZoomMax = 400;           // percent; the field is bounded to positive values
+constexpr double kStatusFontPoints = 17.0 * 72.0 / 120.0; // 17 design pixels
+
+constexpr int kTwoHoursMs = 2 * 3600 * 1000;
+constexpr int kTwentyTwoHoursMs = 22 * 3600 * 1000;
+constexpr int kDayMs = 24 * 3600 * 1000;
+
+QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+void place(QWidget* w, int left, int top, int width, int height = kControlHeight) {
+    w->setGeometry(Scaled(left), Scaled(top), Scaled(width), Scaled(height));
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(Scaled(left), Scaled(top));
+    label->adjustSize();
+    return label;
+}
+
+// Keeps a label's size fitted to its text whenever the program changes it.
+void setLabelText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+QDate toQDate(const CivilDate& d) { return QDate(d.year, d.month, d.day); }
+
+QString instantText(double days) {
+    const DateTimeParts parts = splitDays(days);
+    return formatDateAndTime(toQDate(parts.date),
+                             QTime(parts.time.hour, parts.time.minute, parts.time.second, parts.time.millisecond));
+}
+
+} // namespace
+
+int zoomPercentFromText(QString text) {
+    text.remove(QLatin1Char('%'));
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 100;
+}
+
+int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+TMainForm::TMainForm(const TzDatabase& tz, QWidget* parent, std::function<QDateTime()> clockFn)
+    : QMainWindow(parent), tz_(tz) {
+    setObjectName(QStringLiteral("MainForm"));
+    setProperty(kPositionProperty, QStringLiteral("poDesktopCenter"));
+    setWindowTitle(QStringLiteral("Зоркан"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    showError = [this](const QString& text) { QMessageBox::critical(this, QApplication::applicationName(), text); };
+    askYesNo = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    };
+    clock = clockFn ? std::move(clockFn) : [] { return QDateTime::currentDateTime(); };
+
+    createControls();
+    createMenu();
+    createStatusBar();
+    resize(Scaled(kDesignWidth), Scaled(kDesignHeight));
+
+    // FormCreate: watch the clipboard, hide the staging view, take the current moment.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::clipboardChanged);
+    richMemoCopy_->hide();
+    ButtonNowClick();
+    FormResize();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::createControls() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    memoPanel_ = new QWidget(central);
+    memoPanel_->setObjectName(QStringLiteral("MemoPanel"));
+    auto* views = new QVBoxLayout(memoPanel_);
+    views->setContentsMargins(0, 0, 0, 0);
+    views->setSpacing(0);
+    mainRichMemo_ = new ChartView(memoPanel_);
+    mainRichMemo_->setObjectName(QStringLiteral("MainRichMemo"));
+    richMemoCopy_ = new ChartView(memoPanel_);
+    richMemoCopy_->setObjectName(QStringLiteral("RichMemoCopy"));
+    richMemoEmptyGrid_ = new ChartView(memoPanel_);
+    richMemoEmptyGrid_->setObjectName(QStringLiteral("RichMemoEmptyGrid"));
+    for (ChartView* v : {mainRichMemo_, richMemoCopy_, richMemoEmptyGrid_}) {
+        v->loadGrid(ChartGrid::emptyTemplate());
+        views->addWidget(v);
+    }
+    richMemoEmptyGrid_->hide();
+    connect(mainRichMemo_, &ChartView::doubleClicked, this, &TMainForm::MainRichMemoDblClick);
+    column->addWidget(memoPanel_, 1);
+
+    splitter1_ = new QFrame(central);
+    splitter1_->setObjectName(QStringLiteral("Splitter1"));
+    splitter1_->setFrameShape(QFrame::HLine);
+    splitter1_->setFrameShadow(QFrame::Plain);
+    splitter1_->setFixedHeight(kSplitterHeight);
+    column->addWidget(splitter1_);
+
+    bottomPanel_ = new QWidget(central);
+    bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
+    bottomPanel_->setFixedHeight(Scaled(kBottomPanelHeight));
+    column->addWidget(bottomPanel_);
+    setCentralWidget(central);
+
+    controlPanel_ = new QWidget(bottomPanel_);
+    controlPanel_->setObjectName(QStringLiteral("ControlPanel"));
+    controlPanel_->setGeometry(0, 0, Scaled(kControlPanelWidth), Scaled(kBottomPanelHeight));
+    QWidget* cp = controlPanel_;
+
+    // Labels first, so that the navigator (which lies over two of them when shown) stays on top.
+    infoLabelDate_ = makeLabel(cp, "InfoLabelDate", "Дата", 9, 13);
+    labelInfo_ = makeLabel(cp, "LabelInfo", "Солнечное время", 9, 50);
+    labelInfo_->setToolTip(QStringLiteral("Солнечное время"));
+    labelYuan_ = makeLabel(cp, "LabelYuan", "Юань", 155, 50);
+    zoomLabel_ = makeLabel(cp, "ZoomLabel", "Масштаб", 438, 50);
+
+    // Tab order follows creation order.
+    rxDateEdit_ = new DateEdit(cp);
+    rxDateEdit_->setObjectName(QStringLiteral("RxDateEdit"));
+    rxDateEdit_->setDate(QDate(2021, 3, 21));
+    place(rxDateEdit_, 46, 10, 107);
+
+    timeEdit_ = new QTimeEdit(cp);
+    timeEdit_->setObjectName(QStringLiteral("TimeEdit"));
+    timeEdit_->setDisplayFormat(QStringLiteral("HH:mm"));
+    timeEdit_->setButtonSymbols(QAbstractSpinBox::NoButtons); // the two-hour arrows sit beside it
+    timeEdit_->setAlignment(Qt::AlignCenter);
+    place(timeEdit_, 156, 10, 74);
+
+    timeUpDown_ = new UpDownArrows(cp);
+    timeUpDown_->setObjectName(QStringLiteral("TimeUpDown"));
+    timeUpDown_->setToolTip(QStringLiteral("листать по 2 часа"));
+    place(timeUpDown_, 229, 10, 16);
+
+    buttonNow_ = new QToolButton(cp);
+    buttonNow_->setObjectName(QStringLiteral("ButtonNow"));
+    buttonNow_->setToolTip(QStringLiteral("Сейчас"));
+    buttonNow_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    place(buttonNow_, 244, 10, 16);
+
+    comboBoxJu_ = new QComboBox(cp);
+    comboBoxJu_->setObjectName(QStringLiteral("ComboBoxJu"));
+    for (std::string_view item : JuChooserItems) comboBoxJu_->addItem(fromUtf8(item));
+    place(comboBoxJu_, 268, 10, 162);
+
+    comboBoxTzyaTzy_ = new QComboBox(cp);
+    comboBoxTzyaTzy_->setObjectName(QStringLiteral("ComboBoxTzyaTzy"));
+    comboBoxTzyaTzy_->addItem(QStringLiteral("опора времени"));
+    for (std::string_view name : JiaZiNames) comboBoxTzyaTzy_->addItem(fromUtf8(name));
+    place(comboBoxTzyaTzy_, 438, 10, 151);
+
+    typeComboBox_ = new QComboBox(cp);
+    typeComboBox_->setObjectName(QStringLiteral("TypeComboBox"));
+    for (const char* item : ChartFamilyItems) typeComboBox_->addItem(QString::fromUtf8(item));
+    typeComboBox_->setToolTip(QStringLiteral("выбор семейства раскладов"));
+    place(typeComboBox_, 596, 10, 151);
+
+    rxDateRangeEdit_ = new MonthYearNavigator(cp);
+    rxDateRangeEdit_->setObjectName(QStringLiteral("RxDateRangeEdit"));
+    place(rxDateRangeEdit_, 8, 46, 252);
+    rxDateRangeEdit_->hide(); // shown when the settings ask for it
+
+    buttonBuild_ = new QPushButton(QStringLiteral("Построить расклад"), cp);
+    buttonBuild_->setObjectName(QStringLiteral("ButtonBuild"));
+    place(buttonBuild_, 268, 46, 162);
+
+    zoomRxSpinEdit_ = new QSpinBox(cp);
+    zoomRxSpinEdit_->setObjectName(QStringLiteral("ZoomRxSpinEdit"));
+    zoomRxSpinEdit_->setRange(1, kZoomMax);
+    zoomRxSpinEdit_->setSingleStep(kZoomStep);
+    zoomRxSpinEdit_->setValue(100);
+    zoomRxSpinEdit_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    zoomRxSpinEdit_->setAlignment(Qt::AlignCenter);
+    zoomRxSpinEdit_->findChild<QLineEdit*>()->installEventFilter(this);
+    place(zoomRxSpinEdit_, 506, 46, 38);
+
+    resetZoomButton_ = new QToolButton(cp);
+    resetZoomButton_->setObjectName(QStringLiteral("ResetZoomButton"));
+    resetZoomButton_->setToolTip(QStringLiteral("Сбросить масштаб"));
+    resetZoomButton_->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    place(resetZoomButton_, 572, 45, 17);
+
+    yueMinComboBox_ = new QComboBox(cp);
+    yueMinComboBox_->setObjectName(QStringLiteral("YueMinComboBox"));
+    for (int item = 0; item <= 60; ++item) yueMinComboBox_->addItem(fromUtf8(destinyChooserItem(item)));
+    yueMinComboBox_->setToolTip(QStringLiteral("Судьба по году"));
+    place(yueMinComboBox_, 596, 46, 151);
+
+    for (QComboBox* box : {comboBoxJu_, comboBoxTzyaTzy_, typeComboBox_, yueMinComboBox_}) {
+        box->setCurrentIndex(0);
+        box->setMaxVisibleItems(20);
+    }
+
+    connect(rxDateEdit_, &QDateEdit::dateChanged, this, &TMainForm::RxDateEditChange);
+    connect(rxDateEdit_, &DateEdit::enterPressed, this, &TMainForm::RxDateEditKeyPress);
+    connect(timeEdit_, &QTimeEdit::timeChanged, this, &TMainForm::TimeEditChange);
+    connect(timeEdit_, &QTimeEdit::editingFinished, this, &TMainForm::TimeEditEditingDone);
+    connect(timeUpDown_, &UpDownArrows::stepped, this, &TMainForm::TimeUpDownChangingEx);
+    connect(buttonNow_, &QToolButton::clicked, this, &TMainForm::ButtonNowClick);
+    // The choosers react to the user's picks only; the recomputation sets them silently.
+    connect(comboBoxTzyaTzy_, &QComboBox::activated, this, &TMainForm::ComboBoxTzyaTzyChange);
+    connect(typeComboBox_, &QComboBox::activated, this, &TMainForm::TypeComboBoxChange);
+    connect(yueMinComboBox_, &QComboBox::activated, this, &TMainForm::YueMinComboBoxChange);
+    connect(rxDateRangeEdit_, &MonthYearNavigator::changed, this, &TMainForm::RxDateRangeEditChange);
+    connect(buttonBuild_, &QPushButton::clicked, this, &TMainForm::ButtonBuildClick);
+    connect(zoomRxSpinEdit_, &QSpinBox::valueChanged, this, &TMainForm::ZoomRxSpinEditChange);
+    connect(resetZoomButton_, &QToolButton::clicked, this, &TMainForm::ResetZoomButtonClick);
+}
+
+void TMainForm::createMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    QAction* exit = file->addAction(QStringLiteral("Выход"));
+    exit->setObjectName(QStringLiteral("MenuItemExit"));
+    exit->setShortcuts({QKeySequence(Qt::Key_F10)});
+    connect(exit, &QAction::triggered, this, &TMainForm::MenuItemExitClick);
+
+    QMenu* extra = menuBar()->addMenu(QStringLiteral("Дополнительно"));
+    QAction* options = extra->addAction(QStringLiteral("Настройки"));
+    options->setObjectName(QStringLiteral("MenuItemOptions"));
+    options->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    connect(options, &QAction::triggered, this, &TMainForm::MenuItemOptionsClick);
+}
+
+void TMainForm::createStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(Scaled(kStatusBarHeight));
+    QFont font;
+    font.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito"), QApplication::font().family()});
+    font.setPointSizeF(kStatusFontPoints);
+    bar->setFont(font);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    bar->setPalette(palette);
+    const int widths[3] = {kStatusPanel0Width, kStatusPanel1Width, kStatusPanel2Width};
+    const Qt::Alignment alignments[3] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter};
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setAlignment(alignments[i]);
+        panel->setFixedWidth(Scaled(widths[i]));
+        bar->addWidget(panel);
+        statusPanels_[i] = panel;
+    }
+}
+
+QStatusBar* TMainForm::chartStatusBar() const { return statusBar(); }
+
+QString TMainForm::statusPanelText(int panel) const { return statusPanels_[panel]->text(); }
+void TMainForm::setStatusPanelText(int panel, const QString& text) { statusPanels_[panel]->setText(text); }
+
+void TMainForm::setOptionsForm(TOptionsForm* options) {
+    options_ = options;
+    if (!options) return;
+    connect(options, &TOptionsForm::recomputeRequested, this, &TMainForm::RxDateEditChange);
+    connect(options, &TOptionsForm::statusPanel0Changed, this, [this](const QString& t) { setStatusPanelText(0, t); });
+    connect(options, &TOptionsForm::dateNavigatorVisibilityChanged, rxDateRangeEdit_, &QWidget::setVisible);
+}
+
+ChartFamily TMainForm::family() const { return chartFamilyFromItem(typeComboBox_->currentIndex()).value_or(ChartFamily::ChaiBu); }
+
+// ---------------------------------------------------------------------------------------------
+// The recomputation
+
+void TMainForm::RxDateEditChange() {
+    if (!rxDateEdit_->textParses()) return;
+    const QDate date = rxDateEdit_->date();
+    const QTime time = timeEdit_->time();
+    RecomputeInput input;
+    input.date = CivilDate{date.year(), date.month(), date.day()};
+    input.time = TimeOfDay{time.hour(), time.minute(), 0, 0};
+    input.familyItem = typeComboBox_->currentIndex();
+    input.settingsWindowExists = options_ != nullptr;
+    if (options_) input.settings = options_->solarTimeSettings();
+
+    state_.busy = true;
+    RecomputeResult result = recomputeCalendar(input, state_, tz_);
+    state_ = result.state;
+    state_.busy = true; // the controls are updated while Busy holds
+    publish(result.publish);
+    state_.busy = false;
+    if (result.error) showError(QString::fromStdString(*result.error));
+}
+
+void TMainForm::publish(const CalendarPublication& pub) {
+    if (pub.navigatorYear > 0) {
+        rxDateRangeEdit_->setYear(pub.navigatorYear);
+        rxDateRangeEdit_->setMonth(pub.navigatorMonth);
+    }
+    if (pub.movedDate) {
+        const QSignalBlocker block(rxDateEdit_);
+        rxDateEdit_->setDate(toQDate(*pub.movedDate));
+    }
+    if (pub.status0) setStatusPanelText(0, QString::fromStdString(*pub.status0));
+    if (pub.labelInfo) setLabelText(labelInfo_, instantText(pub.labelInfo->days));
+    if (pub.status2) setStatusPanelText(2, QString::fromStdString(*pub.status2));
+    if (pub.term) {
+        const SolarTermName& name = nameOf(*pub.term);
+        QString text = fromUtf8(name.chinese);
+        if (pub.termStartCivil) text += QLatin1Char(' ') + instantText(pub.termStartCivil->days);
+        text += QLatin1Char(' ') + fromUtf8(name.cyrillic);
+        setStatusPanelText(1, text);
+        statusBar()->setToolTip(fromUtf8(name.russian));
+    }
+    if (pub.pillarChooserItem) comboBoxTzyaTzy_->setCurrentIndex(*pub.pillarChooserItem);
+    if (pub.juChooserItem) comboBoxJu_->setCurrentIndex(*pub.juChooserItem);
+    if (pub.yuanCaption) setLabelText(labelYuan_, QString::fromStdString(*pub.yuanCaption));
+    rxDateRangeEdit_->setToolTip(labelInfo_->text() + QLatin1Char(' ') + labelYuan_->text());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The chart build and the header updates
+
+void TMainForm::ButtonBuildClick() {
+    BuildRequest request;
+    request.family = family();
+    request.pillarItem = comboBoxTzyaTzy_->currentIndex();
+    request.juItem = comboBoxJu_->currentIndex();
+    request.destinyItem = yueMinComboBox_->currentIndex();
+    request.pillarsText = statusPanelText(2).toStdString();
+    request.day = state_.dayIndex;
+    request.term = state_.termIndex;
+    if (options_) request.options = options_->ringOptions();
+
+    const BuildResult result = buildChart(request);
+    if (result.status0) setStatusPanelText(0, QString::fromStdString(*result.status0));
+    if (!result.built) return;
+    mainRichMemo_->show();
+    mainRichMemo_->loadGrid(result.grid);
+    applyZoomToViews(mainRichMemo_->zoomFactor());
+}
+
+void TMainForm::ComboBoxTzyaTzyChange() {
+    ChartGrid grid = mainRichMemo_->toGrid();
+    if (applyPillarChange(grid, family(), comboBoxTzyaTzy_->currentIndex(), statusPanelText(2).toStdString(),
+                          yueMinComboBox_->currentIndex()))
+        mainRichMemo_->loadGrid(grid);
+}
+
+void TMainForm::TypeComboBoxChange() {
+    RxDateEditChange();
+    ComboBoxTzyaTzyChange();
+}
+
+void TMainForm::YueMinComboBoxChange() {
+    ChartGrid grid = mainRichMemo_->toGrid();
+    applyDestinyYear(grid, yueMinComboBox_->currentIndex());
+    mainRichMemo_->loadGrid(grid);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Date and time navigation
+
+void TMainForm::RxDateEditKeyPress(bool textParses) {
+    if (textParses) ButtonBuildClick();
+}
+
+void TMainForm::TimeEditChange() { RxDateEditChange(); }
+
+void TMainForm::TimeEditEditingDone() { ButtonBuildClick(); }
+
+void TMainForm::TimeUpDownChangingEx(bool up) {
+    const int t = timeEdit_->time().msecsSinceStartOfDay();
+    const QDate date = rxDateEdit_->date();
+    if (up) {
+        timeEdit_->setTime(QTime::fromMSecsSinceStartOfDay((t + kTwoHoursMs) % kDayMs));
+        if (t >= kTwentyTwoHoursMs) rxDateEdit_->setDate(date.addDays(1));
+    } else if (t > kTwoHoursMs) {
+        timeEdit_->setTime(QTime::fromMSecsSinceStartOfDay(t - kTwoHoursMs));
+    } else if (t == kTwoHoursMs) {
+        timeEdit_->setTime(QTime(0, 0));
+    } else {
+        rxDateEdit_->setDate(date.addDays(-1));
+        timeEdit_->setTime(QTime::fromMSecsSinceStartOfDay(t + kTwentyTwoHoursMs));
+    }
+    ButtonBuildClick();
+}
+
+void TMainForm::ButtonNowClick() {
+    const QDateTime now = clock();
+    // The navigator's own updates are silent, so the navigator rule does not run for them.
+    rxDateRangeEdit_->setYear(now.date().year());
+    rxDateRangeEdit_->setMonth(now.date().month());
+    {
+        // One recomputation for the new moment, not one for each half of it.
+        const QSignalBlocker blockDate(rxDateEdit_);
+        const QSignalBlocker blockTime(timeEdit_);
+        rxDateEdit_->setDate(now.date());
+        timeEdit_->setTime(QTime(now.time().hour(), now.time().minute()));
+    }
+    RxDateEditChange();
+    if (options_) ButtonBuildClick();
+}
+
+void TMainForm::RxDateRangeEditChange() {
+    // A recomputation in progress (an error box it shows runs events) owns the navigator.
+    if (state_.busy) return;
+    const int year = rxDateRangeEdit_->year();
+    const int month = rxDateRangeEdit_->month();
+    const int day = rxDateEdit_->date().day();
+    const QDate date(year, month, day);
+    if (!date.isValid() || date < rxDateEdit_->minimumDate() || date > rxDateEdit_->maximumDate()) {
+        showError(QStringLiteral("Неверная дата: год %1, месяц %2, день %3").arg(year).arg(month).arg(day));
+        return;
+    }
+    rxDateEdit_->setDate(date); // recomputes
+    ButtonBuildClick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zoom and geometry
+
+void TMainForm::applyZoomToViews(double factor) {
+    mainRichMemo_->setZoomFactor(factor);
+    const double stored = mainRichMemo_->zoomFactor();
+    richMemoCopy_->setZoomFactor(stored);
+    richMemoEmptyGrid_->setZoomFactor(stored);
+}
+
+void TMainForm::ZoomRxSpinEditChange() {
+    applyZoomToViews(zoomPercentFromText(zoomRxSpinEdit_->text()) / 100.0);
+    const int width = roundHalfEven(Scaled(kDesignWidth) * mainRichMemo_->zoomFactor());
+    if (width == this->width()) FormResize(); // no resize event will come; the height may still change
+    else resize(width, height());
+}
+
+void TMainForm::ResetZoomButtonClick() { zoomRxSpinEdit_->setValue(100); }
+
+void TMainForm::MainRichMemoDblClick() {
+    ResetZoomButtonClick();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const int top = (screen->geometry().height() - frameGeometry().height()) / 2;
+    const int left = (screen->availableGeometry().width() - frameGeometry().width()) / 2;
+    move(left, top);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize() {
+    if (inGeometryRule_) return;
+    inGeometryRule_ = true;
+    controlPanel_->move((width() - controlPanel_->width()) / 2, 0);
+    statusPanels_[1]->setFixedWidth(std::max(0, statusBar()->width() - Scaled(kStatusPanel1Margin)));
+    const int b = splitter1_->minimumHeight() + bottomPanel_->minimumHeight() + statusBar()->minimumHeight();
+    const double factor = mainRichMemo_->zoomFactor();
+    const int height =
+        roundHalfEven(b + Scaled(kBottomPanelHeight) + factor * (Scaled(kDesignHeight) - Scaled(kBottomPanelHeight) - b));
+    setFixedHeight(height); // the user can change the width by dragging, not the height
+    recentre();
+    inGeometryRule_ = false;
+}
+
+void TMainForm::recentre() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu, closing, clipboard
+
+void TMainForm::MenuItemExitClick() {
+    exitRequested_ = true;
+    close();
+}
+
+void TMainForm::MenuItemOptionsClick() {
+    if (!options_) return;
+    options_->show();
+    options_->raise();
+    options_->activateWindow();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!exitRequested_ && options_ && options_->askOnClose()) {
+        const QMessageBox::StandardButton answer = askYesNo(QString::fromUtf8(kCloseQuestion));
+        if (answer == QMessageBox::No) {
+            event->ignore();
+            return;
+        }
+    }
+    exitRequested_ = false;
+    event->accept();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == zoomRxSpinEdit_->findChild<QLineEdit*>())
+        ResetZoomButtonClick(); // ZoomRxSpinEditDblClick
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::clipboardChanged() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText()) return;
+    if (data->text() != richMemoEmptyGrid_->toPlainText()) return;
+    mainRichMemo_->show();
+    mainRichMemo_->paste();
+}

@@ -1,0 +1,152 @@
+// The main window: the chart area with its three views, the control panel with the date and time
+// navigation and the choosers, the status bar and the menu. It owns the calendar state, runs the
+// recomputation and the chart build through the cores, and publishes their results into its controls.
+#pragma once
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <functional>
+
+#include "calendar/calendar_state.h"
+
+class ChartView;
+class DateEdit;
+class MonthYearNavigator;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTimeEdit;
+class QToolButton;
+class TOptionsForm;
+class UpDownArrows;
+
+namespace zorkan {
+class TzDatabase;
+}
+
+// Texts of the close question and of the refusal of a second start.
+extern const char* const kCloseQuestion;
+extern const char* const kAlreadyRunningMessage;
+
+// The zoom field's text as a whole percentage ("%" signs removed); 100 when it is not a number.
+int zoomPercentFromText(QString text);
+// Rounds to the nearest whole number, halves to even (the window's width and height rules).
+int roundHalfEven(double value);
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creates the window and its controls and runs FormCreate: the clipboard watch, the staging
+    // view hidden, and the "now" rule, which recomputes without correction and builds nothing.
+    explicit TMainForm(const zorkan::TzDatabase& tz, QWidget* parent = nullptr,
+                       std::function<QDateTime()> clock = {});
+    ~TMainForm() override;
+
+    zorkan::CalendarState& calendarState() { return state_; }
+    const zorkan::CalendarState& calendarState() const { return state_; }
+
+    // From start-up step 6 on the recomputation applies the settings and "now" builds.
+    void setOptionsForm(TOptionsForm* options);
+    TOptionsForm* optionsForm() const { return options_; }
+
+    // True until the first chart has been built by the splash, or cleared at start-up.
+    bool firstBuildPending() const { return firstBuildPending_; }
+    void setFirstBuildPending(bool pending) { firstBuildPending_ = pending; }
+
+    QString statusPanelText(int panel) const;
+    void setStatusPanelText(int panel, const QString& text);
+
+    // Dialogs go through these so that tests can answer them.
+    std::function<void(const QString&)> showError;
+    std::function<QMessageBox::StandardButton(const QString&)> askYesNo;
+    // The computer's clock, read by the "now" rule.
+    std::function<QDateTime()> clock;
+
+    ChartView* mainRichMemo() const { return mainRichMemo_; }
+    ChartView* richMemoCopy() const { return richMemoCopy_; }
+    ChartView* richMemoEmptyGrid() const { return richMemoEmptyGrid_; }
+    DateEdit* dateEdit() const { return rxDateEdit_; }
+    QTimeEdit* timeEdit() const { return timeEdit_; }
+    UpDownArrows* timeUpDown() const { return timeUpDown_; }
+    MonthYearNavigator* navigator() const { return rxDateRangeEdit_; }
+    QComboBox* juChooser() const { return comboBoxJu_; }
+    QComboBox* pillarChooser() const { return comboBoxTzyaTzy_; }
+    QComboBox* familyChooser() const { return typeComboBox_; }
+    QComboBox* destinyChooser() const { return yueMinComboBox_; }
+    QSpinBox* zoomField() const { return zoomRxSpinEdit_; }
+    QLabel* labelInfo() const { return labelInfo_; }
+    QLabel* labelYuan() const { return labelYuan_; }
+    QWidget* controlPanel() const { return controlPanel_; }
+    QStatusBar* chartStatusBar() const;
+
+public slots:
+    void RxDateEditChange();           // the recomputation, published into the controls
+    void ButtonBuildClick();           // the chart build
+    void ComboBoxTzyaTzyChange();      // a picked working pillar: header only
+    void TypeComboBoxChange();         // a picked family: recompute, then the pillar's header
+    void YueMinComboBoxChange();       // a picked destiny year: header only
+    void RxDateEditKeyPress(bool textParses); // Enter in the date editor
+    void TimeEditChange();
+    void TimeEditEditingDone();
+    void TimeUpDownChangingEx(bool up); // the double-hour step, then build
+    void ButtonNowClick();
+    void RxDateRangeEditChange();      // the month and year navigator
+    void ZoomRxSpinEditChange();       // the zoom rule
+    void ResetZoomButtonClick();
+    void MainRichMemoDblClick();
+    void MenuItemExitClick();
+    void MenuItemOptionsClick();
+    void FormResize();                 // the geometry rule
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void createStatusBar();
+    void publish(const zorkan::CalendarPublication& pub);
+    void applyZoomToViews(double factor);
+    void recentre();
+    void clipboardChanged();
+    zorkan::ChartFamily family() const;
+
+    const zorkan::TzDatabase& tz_;
+    zorkan::CalendarState state_;
+    TOptionsForm* options_ = nullptr;
+    bool firstBuildPending_ = true;
+    bool inGeometryRule_ = false;
+    bool exitRequested_ = false;
+
+    ChartView* mainRichMemo_ = nullptr;
+    ChartView* richMemoCopy_ = nullptr;
+    ChartView* richMemoEmptyGrid_ = nullptr;
+    QWidget* memoPanel_ = nullptr;
+    QFrame* splitter1_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
+    QWidget* controlPanel_ = nullptr;
+    DateEdit* rxDateEdit_ = nullptr;
+    QTimeEdit* timeEdit_ = nullptr;
+    UpDownArrows* timeUpDown_ = nullptr;
+    QToolButton* buttonNow_ = nullptr;
+    QComboBox* comboBoxJu_ = nullptr;
+    QComboBox* comboBoxTzyaTzy_ = nullptr;
+    QComboBox* typeComboBox_ = nullptr;
+    MonthYearNavigator* rxDateRangeEdit_ = nullptr;
+    QPushButton* buttonBuild_ = nullptr;
+    QSpinBox* zoomRxSpinEdit_ = nullptr;
+    QToolButton* resetZoomButton_ = nullptr;
+    QComboBox* yueMinComboBox_ = nullptr;
+    QLabel* infoLabelDate_ = nullptr;
+    QLabel* labelInfo_ = nullptr;
+    QLabel* labelYuan_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
+};

@@ -1,0 +1,60 @@
+// The program's start and end: the single-instance guard, the windows created in their order with
+// their settings restored, the first chart, and the settings written at exit.
+#pragma once
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "calendar/tzdb.h"
+
+class QApplication;
+class TMainForm;
+class TOptionsForm;
+
+// One running instance per user: a lock file in the per-user runtime folder, held until the process
+// ends. A lock left by a crashed run (its process is gone) is taken over.
+class SingleInstanceGuard {
+public:
+    explicit SingleInstanceGuard(const QString& lockPath = defaultLockPath());
+    bool acquire(); // false: another instance runs
+    static QString defaultLockPath();
+
+private:
+    QLockFile lock_;
+};
+
+// The windows of one run, created in order, and their configuration.
+class ZorkanProgram {
+public:
+    // `tzdataFolder` is read once; relative paths are taken from the working folder.
+    explicit ZorkanProgram(const QString& tzdataFolder = QStringLiteral("tzdata"),
+                           std::function<QDateTime()> clock = {});
+    ~ZorkanProgram();
+
+    // Creates the windows, restores "calc.conf", applies the settings and decides the first chart.
+    void start();
+    // Writes every window's section of "calc.conf"; returns the one message to show on failure.
+    std::optional<QString> writeSettings() const;
+
+    TMainForm* mainForm() const { return main_.get(); }
+    TOptionsForm* optionsForm() const { return options_; }
+    const zorkan::TzDatabase& tz() const { return tz_; }
+
+private:
+    zorkan::TzDatabase tz_;
+    std::function<QDateTime()> clock_;
+    std::unique_ptr<TMainForm> main_;
+    TOptionsForm* options_ = nullptr; // owned by the main window
+};
+
+// The application icon: the nine palaces in a round seal.
+QIcon zorkanIcon();
+
+// The whole program after QApplication exists: the guard, the start-up, the event loop and the exit.
+// A second start shows `alreadyRunning` (by default a message box) and returns at once.
+int runZorkan(QApplication& app, std::function<void(const QString&)> alreadyRunning = {});

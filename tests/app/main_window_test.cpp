@@ -1,0 +1,497 @@
+// The main window driven as a user drives it: start-up without the splash, builds and refusals,
+// header updates, date and time navigation, zoom and geometry, closing, the single-instance guard
+// and the clipboard. Runs offscreen with its own configuration and runtime folders and a fixed clock.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLockFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <memory>
+
+#include "ChartView.h"
+#include "MainUnit.h"
+#include "Navigation.h"
+#include "OptionsUnit.h"
+#include "Scaled.h"
+#include "SettingsStore.h"
+#include "Startup.h"
+#include "chart/build.h"
+
+using namespace zorkan;
+
+namespace {
+
+const QDateTime kNow(QDate(2021, 5, 14), QTime(12, 0, 0)); // the test's fixed "now"
+
+QString templateText() { return QString::fromStdString(ChartGrid::emptyTemplate().text()); }
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir configHome_;
+    QTemporaryDir runtimeDir_;
+    std::unique_ptr<ZorkanProgram> program_;
+    QStringList errors_;
+    int questions_ = 0;
+    QMessageBox::StandardButton answer_ = QMessageBox::No;
+
+    TMainForm* form() const { return program_->mainForm(); }
+
+    void writeConfig(const QByteArray& text) {
+        QDir().mkpath(QFileInfo(configFilePath()).path());
+        QFile file(configFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // Starts the program as main() does, with dialogs answered by the test.
+    void startProgram() {
+        program_ = std::make_unique<ZorkanProgram>(QStringLiteral(ZORKAN_STAGED_TZDATA_DIR), [] { return kNow; });
+        program_->start();
+        form()->showError = [this](const QString& text) { errors_ << text; };
+        form()->askYesNo = [this](const QString&) {
+            ++questions_;
+            return answer_;
+        };
+        form()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+    }
+
+    void setMoment(const QDate& date, const QTime& time) {
+        form()->dateEdit()->setDate(date);
+        form()->timeEdit()->setTime(time);
+    }
+
+    void pick(QComboBox* box, int item) {
+        box->setCurrentIndex(item);
+        emit box->activated(item);
+    }
+
+    QString chartText() const { return form()->mainRichMemo()->toPlainText(); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(configHome_.isValid() && runtimeDir_.isValid());
+        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QApplication::setApplicationName(QStringLiteral("Zorkan"));
+    }
+
+    void init() {
+        QFile::remove(configFilePath());
+        errors_.clear();
+        questions_ = 0;
+        // Without the splash setting the program starts on the empty grid.
+        writeConfig("[circle]\nStartAnimationCheckBox_Checked=0\n");
+        startProgram();
+    }
+
+    void cleanup() { program_.reset(); }
+
+    void startupShowsCalendarAndEmptyGrid() {
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Зоркан"));
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Zorkan"));
+        QVERIFY(!form()->firstBuildPending());
+        // The fixed moment with no correction: solar time equals civil time.
+        QCOMPARE(form()->dateEdit()->text(), QStringLiteral("14.05.2021"));
+        QCOMPARE(form()->timeEdit()->text(), QStringLiteral("12:00"));
+        QCOMPARE(form()->labelInfo()->text(), QStringLiteral("14.05.2021 12:00:00"));
+        QCOMPARE(form()->statusPanelText(0), QStringLiteral("Поправка: +00:00:00"));
+        QVERIFY(form()->statusPanelText(1).startsWith(QStringLiteral("立夏 ")));
+        QCOMPARE(form()->statusPanelText(2).size(), 11);
+        QVERIFY(form()->statusPanelText(2).startsWith(QStringLiteral("日")));
+        QVERIFY(form()->juChooser()->currentIndex() > 0);
+        QVERIFY(form()->pillarChooser()->currentIndex() > 0);
+        QVERIFY(form()->labelYuan()->text().contains(QStringLiteral("Юань")));
+        // The chart area shows the template until the user builds.
+        QCOMPARE(chartText(), templateText());
+        QCOMPARE(form()->richMemoEmptyGrid()->toPlainText(), templateText());
+        QVERIFY(form()->richMemoCopy()->isHidden());
+        QVERIFY(form()->richMemoEmptyGrid()->isHidden());
+
+        QTest::mouseClick(form()->findChild<QPushButton*>(QStringLiteral("ButtonBuild")), Qt::LeftButton);
+        QVERIFY(chartText() != templateText());
+        // The view shows exactly what the chart core built from the published controls.
+        BuildRequest request;
+        request.family = ChartFamily::ChaiBu;
+        request.pillarItem = form()->pillarChooser()->currentIndex();
+        request.juItem = form()->juChooser()->currentIndex();
+        request.pillarsText = form()->statusPanelText(2).toStdString();
+        request.day = form()->calendarState().dayIndex;
+        request.term = form()->calendarState().termIndex;
+        const BuildResult expected = buildChart(request);
+        QVERIFY(expected.built);
+        QVERIFY(form()->mainRichMemo()->toGrid() == expected.grid);
+    }
+
+    void splashSettingOnBuildsAtOnce() {
+        program_.reset();
+        QFile::remove(configFilePath()); // defaults: the splash setting is on
+        startProgram();
+        QVERIFY(!form()->firstBuildPending());
+        QVERIFY(chartText() != templateText());
+    }
+
+    void restoresMainSection() {
+        program_.reset();
+        writeConfig("[Main]\nMainForm_Position=poDesktopCenter\nZoomRxSpinEdit_Value=120\n"
+                    "TypeComboBox_Text=" + QByteArray(ChartFamilyItems[3]) + "\n[circle]\nStartAnimationCheckBox_Checked=0\n");
+        startProgram();
+        QCOMPARE(form()->familyChooser()->currentIndex(), 3);
+        QCOMPARE(form()->zoomField()->value(), 120);
+        QCOMPARE(form()->mainRichMemo()->zoomFactor(), 1.2);
+        QCOMPARE(form()->width(), roundHalfEven(Scaled(756) * 1.2));
+        program_->writeSettings();
+        QSettings saved(configFilePath(), QSettings::IniFormat);
+        QCOMPARE(saved.value("Main/ZoomRxSpinEdit_Value").toString(), QStringLiteral("120"));
+        QCOMPARE(saved.value("Main/MainForm_Position").toString(), QStringLiteral("poDesktopCenter"));
+        QCOMPARE(saved.value("Main/TypeComboBox_Text").toString(), QString::fromUtf8(ChartFamilyItems[3]));
+    }
+
+    void refusalsKeepTheChart_data() {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("ju");
+        QTest::addColumn<int>("pillar");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("monthly without a Ju") << 2 << 0 << 5 << QStringLiteral("расклад не выбран");
+        QTest::newRow("hourly without a pillar") << 0 << 3 << 0 << QStringLiteral("не выбрана опора");
+        QTest::newRow("no Ju and no pillar") << 4 << 0 << 0 << QStringLiteral("расклад не выбран");
+        QTest::newRow("daily TaiYi without a day") << 1 << 4 << 0 << QStringLiteral("не выбрана опора дня");
+    }
+    void refusalsKeepTheChart() {
+        QFETCH(int, family);
+        QFETCH(int, ju);
+        QFETCH(int, pillar);
+        QFETCH(QString, message);
+        form()->ButtonBuildClick();
+        const ChartGrid before = form()->mainRichMemo()->toGrid();
+        form()->familyChooser()->setCurrentIndex(family);
+        form()->juChooser()->setCurrentIndex(ju);
+        form()->pillarChooser()->setCurrentIndex(pillar);
+        form()->ButtonBuildClick();
+        QCOMPARE(form()->statusPanelText(0), message);
+        QVERIFY(form()->mainRichMemo()->toGrid() == before);
+    }
+
+    void taiYiNeedsNoJu() {
+        form()->familyChooser()->setCurrentIndex(1);
+        form()->juChooser()->setCurrentIndex(0);
+        form()->pillarChooser()->setCurrentIndex(7);
+        form()->ButtonBuildClick();
+        QVERIFY(chartText() != templateText());
+    }
+
+    void familyChangeUpdatesOnlyTheHeader() {
+        form()->ButtonBuildClick();
+        const QStringList before = chartText().split('\n');
+        pick(form()->familyChooser(), 3); // yearly family
+        const QStringList after = chartText().split('\n');
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.mid(1), before.mid(1)); // the chart below the header is the previous one
+        const QString pillar = form()->pillarChooser()->currentText();
+        QCOMPARE(after[0].mid(3, 11), QStringLiteral("　　　 　　　 　　　"));
+        QCOMPARE(after[0].mid(16, 2), pillar);
+        QVERIFY(after[0] != before[0]);
+    }
+
+    void pillarChangeWritesOnlyTheHourPlace() {
+        form()->ButtonBuildClick();
+        const QString before = chartText();
+        const int item = form()->pillarChooser()->currentIndex() % 60 + 1;
+        pick(form()->pillarChooser(), item);
+        const QString after = chartText();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i)
+            if (i != 4 && i != 5) QCOMPARE(after[i], before[i]);
+        QCOMPARE(after.mid(4, 2), QString::fromUtf8(JiaZiNames[item - 1].data(), 6));
+    }
+
+    void destinyYearWritesTheHeader() {
+        form()->ButtonBuildClick();
+        pick(form()->destinyChooser(), 11); // 甲戌 leads its decade: written with its hidden stem
+        QCOMPARE(chartText().split('\n')[0].mid(19, 5), QStringLiteral("生年甲戌己"));
+    }
+
+    void doubleHourStep_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QDate>("expectedDate");
+        QTest::addColumn<QTime>("expectedTime");
+        QTest::newRow("22:00 up crosses midnight") << QDate(2021, 5, 14) << QTime(22, 0) << true << QDate(2021, 5, 15) << QTime(0, 0);
+        QTest::newRow("21:59 up stays") << QDate(2021, 5, 14) << QTime(21, 59) << true << QDate(2021, 5, 14) << QTime(23, 59);
+        QTest::newRow("23:30 up") << QDate(2021, 5, 14) << QTime(23, 30) << true << QDate(2021, 5, 15) << QTime(1, 30);
+        QTest::newRow("02:00 down to midnight") << QDate(2021, 5, 15) << QTime(2, 0) << false << QDate(2021, 5, 15) << QTime(0, 0);
+        QTest::newRow("01:59 down") << QDate(2021, 5, 15) << QTime(1, 59) << false << QDate(2021, 5, 14) << QTime(23, 59);
+        QTest::newRow("00:30 down on 1 January") << QDate(2021, 1, 1) << QTime(0, 30) << false << QDate(2020, 12, 31) << QTime(22, 30);
+        QTest::newRow("00:00 down") << QDate(2021, 5, 15) << QTime(0, 0) << false << QDate(2021, 5, 14) << QTime(22, 0);
+        QTest::newRow("13:15 down") << QDate(2021, 5, 15) << QTime(13, 15) << false << QDate(2021, 5, 15) << QTime(11, 15);
+    }
+    void doubleHourStep() {
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(bool, up);
+        QFETCH(QDate, expectedDate);
+        QFETCH(QTime, expectedTime);
+        setMoment(date, time);
+        QCOMPARE(chartText(), templateText()); // setting the moment builds nothing
+        QToolButton* arrow = up ? form()->timeUpDown()->upButton() : form()->timeUpDown()->downButton();
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QCOMPARE(form()->dateEdit()->date(), expectedDate);
+        QCOMPARE(form()->timeEdit()->time(), expectedTime);
+        // Recomputed for the new moment and built.
+        QCOMPARE(form()->labelInfo()->text(), formatDateAndTime(expectedDate, expectedTime));
+        QVERIFY(chartText() != templateText());
+    }
+
+    void dateTextRecomputesAndEnterBuilds() {
+        form()->dateEdit()->setDate(QDate(2021, 8, 20)); // as a pick in the drop-down calendar
+        QCOMPARE(form()->labelInfo()->text(), QStringLiteral("20.08.2021 12:00:00"));
+        QCOMPARE(form()->navigator()->month(), 8);
+        QCOMPARE(chartText(), templateText());
+        QTest::keyClick(form()->dateEdit(), Qt::Key_Return);
+        QVERIFY(chartText() != templateText());
+    }
+
+    void timeEditingDoneBuilds() {
+        form()->timeEdit()->setTime(QTime(9, 45));
+        QCOMPARE(form()->labelInfo()->text(), QStringLiteral("14.05.2021 09:45:00"));
+        QCOMPARE(chartText(), templateText());
+        emit form()->timeEdit()->editingFinished();
+        QVERIFY(chartText() != templateText());
+    }
+
+    void nowButtonRebuildsForTheClock() {
+        setMoment(QDate(2020, 1, 2), QTime(3, 4));
+        form()->navigator()->setYear(1990);
+        QTest::mouseClick(form()->findChild<QToolButton*>(QStringLiteral("ButtonNow")), Qt::LeftButton);
+        QCOMPARE(form()->dateEdit()->date(), kNow.date());
+        QCOMPARE(form()->timeEdit()->time(), kNow.time());
+        QCOMPARE(form()->navigator()->year(), 2021);
+        QCOMPARE(form()->navigator()->month(), 5);
+        QVERIFY(chartText() != templateText());
+        QVERIFY(errors_.isEmpty());
+    }
+
+    void navigatorMovesTheDateAndBuilds() {
+        setMoment(QDate(2021, 3, 15), QTime(10, 0));
+        QTest::mouseClick(form()->navigator()->monthForwardButton(), Qt::LeftButton);
+        QCOMPARE(form()->dateEdit()->date(), QDate(2021, 4, 15));
+        QCOMPARE(form()->timeEdit()->time(), QTime(10, 0));
+        QVERIFY(chartText() != templateText());
+        QTest::mouseClick(form()->navigator()->yearBackButton(), Qt::LeftButton);
+        QCOMPARE(form()->dateEdit()->date(), QDate(2020, 4, 15));
+        setMoment(QDate(2021, 1, 10), QTime(10, 0));
+        QTest::mouseClick(form()->navigator()->monthBackButton(), Qt::LeftButton);
+        QCOMPARE(form()->dateEdit()->date(), QDate(2020, 12, 10));
+    }
+
+    void navigatorInvalidDayShowsErrorAndKeepsDate_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("monthSteps");
+        QTest::newRow("30 March to February") << QDate(2021, 3, 30) << -1;
+        QTest::newRow("31 May to June") << QDate(2021, 5, 31) << 1;
+        QTest::newRow("29 February to a common year") << QDate(2020, 2, 29) << 12;
+    }
+    void navigatorInvalidDayShowsErrorAndKeepsDate() {
+        QFETCH(QDate, date);
+        QFETCH(int, monthSteps);
+        setMoment(date, QTime(10, 0));
+        MonthYearNavigator* nav = form()->navigator();
+        QToolButton* button = monthSteps == -1 ? nav->monthBackButton() : monthSteps == 1 ? nav->monthForwardButton()
+                                                                                         : nav->yearForwardButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_[0].contains(QString::number(nav->year())));
+        QCOMPARE(form()->dateEdit()->date(), date);
+        QCOMPARE(chartText(), templateText()); // no build
+    }
+
+    void navigatorDoesNothingWhileBusy() {
+        setMoment(QDate(2021, 3, 15), QTime(10, 0));
+        form()->calendarState().busy = true;
+        QTest::mouseClick(form()->navigator()->monthForwardButton(), Qt::LeftButton);
+        form()->calendarState().busy = false;
+        QCOMPARE(form()->dateEdit()->date(), QDate(2021, 3, 15));
+        QCOMPARE(chartText(), templateText());
+    }
+
+    void navigatorVisibilityFollowsTheSetting() {
+        auto* box = form()->optionsForm()->findChild<QCheckBox*>(QStringLiteral("DateNavigatorCheckBox"));
+        QVERIFY(box);
+        QVERIFY(form()->navigator()->isHidden());
+        box->setChecked(true);
+        QVERIFY(form()->navigator()->isVisible());
+        QCOMPARE(form()->navigator()->toolTip(), form()->labelInfo()->text() + ' ' + form()->labelYuan()->text());
+        box->setChecked(false);
+        QVERIFY(form()->navigator()->isHidden());
+    }
+
+    void zoomText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("120") << "120" << 120 << 1.2;
+        QTest::newRow("150%") << "150%" << 150 << 1.5;
+        QTest::newRow("letters") << "abc" << 100 << 1.0;
+        QTest::newRow("empty") << "" << 100 << 1.0;
+        QTest::newRow("zero") << "0" << 0 << 1.0;
+    }
+    void zoomText() {
+        QFETCH(QString, text);
+        QFETCH(int, percent);
+        QFETCH(double, factor);
+        QCOMPARE(zoomPercentFromText(text), percent);
+        ChartView view;
+        view.setZoomFactor(percent / 100.0);
+        QCOMPARE(view.zoomFactor(), factor);
+    }
+
+    void zoomSetsWidthAndHeight_data() {
+        QTest::addColumn<int>("percent");
+        QTest::newRow("120") << 120;
+        QTest::newRow("80") << 80;
+        QTest::newRow("100") << 100;
+    }
+    void zoomSetsWidthAndHeight() {
+        QFETCH(int, percent);
+        form()->zoomField()->setValue(percent);
+        const double f = percent / 100.0;
+        QCOMPARE(form()->mainRichMemo()->zoomFactor(), f);
+        QCOMPARE(form()->richMemoCopy()->zoomFactor(), f);
+        QCOMPARE(form()->richMemoEmptyGrid()->zoomFactor(), f);
+        QCOMPARE(form()->width(), roundHalfEven(Scaled(756) * f));
+        const int b = 1 + Scaled(90) + Scaled(28);
+        QCOMPARE(form()->height(), roundHalfEven(b + Scaled(90) + f * (Scaled(708) - Scaled(90) - b)));
+        // The chart font follows the zoom.
+        QCOMPARE(form()->mainRichMemo()->document()->defaultFont().pointSizeF(), 18.0 * f);
+    }
+
+    void zoomFieldIsBoundedToPositiveValues() {
+        QSpinBox* zoom = form()->zoomField();
+        QCOMPARE(zoom->minimum(), 1);
+        zoom->setValue(-40);
+        QCOMPARE(zoom->value(), 1);
+        QVERIFY(form()->width() > 0);
+        QCOMPARE(zoom->singleStep(), 20);
+    }
+
+    void geometryRule() {
+        // Dragging the width keeps the height and re-centres; the control panel stays centred.
+        form()->resize(form()->width() + 100, form()->height() + 50);
+        QCOMPARE(form()->height(), roundHalfEven(Scaled(708) * 1.0));
+        QCOMPARE(form()->controlPanel()->x(), (form()->width() - form()->controlPanel()->width()) / 2);
+        const QRect available = form()->screen()->availableGeometry();
+        QVERIFY(qAbs(form()->frameGeometry().center().x() - available.center().x()) <= 1);
+        QCOMPARE(form()->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->width(),
+                 form()->statusBar()->width() - Scaled(470));
+    }
+
+    void doubleClickResetsZoom() {
+        form()->zoomField()->setValue(140);
+        QTest::mouseDClick(form()->mainRichMemo()->viewport(), Qt::LeftButton);
+        QCOMPARE(form()->zoomField()->value(), 100);
+        QCOMPARE(form()->mainRichMemo()->zoomFactor(), 1.0);
+        QCOMPARE(form()->width(), Scaled(756));
+    }
+
+    void closeAsksWhenTheSettingSaysSo() {
+        auto* ask = form()->optionsForm()->findChild<QCheckBox*>(QStringLiteral("AskCloseCheckBox"));
+        QVERIFY(ask);
+        ask->setChecked(true);
+        answer_ = QMessageBox::No;
+        form()->close();
+        QCOMPARE(questions_, 1);
+        QVERIFY(form()->isVisible());
+        // "Выход" ends without the question.
+        form()->findChild<QAction*>(QStringLiteral("MenuItemExit"))->trigger();
+        QCOMPARE(questions_, 1);
+        QVERIFY(!form()->isVisible());
+        form()->show();
+        answer_ = QMessageBox::Yes;
+        form()->close();
+        QCOMPARE(questions_, 2);
+        QVERIFY(!form()->isVisible());
+        form()->show();
+        ask->setChecked(false);
+        form()->close();
+        QCOMPARE(questions_, 2);
+        QVERIFY(!form()->isVisible());
+    }
+
+    void clipboardSurvivesABuild() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
+        form()->ButtonBuildClick();
+        pick(form()->familyChooser(), 2);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
+    }
+
+    void clipboardTemplateIsPastedIntoTheChart() {
+        form()->ButtonBuildClick();
+        const QString chart = chartText();
+        QGuiApplication::clipboard()->setText(templateText() + QStringLiteral("x")); // differs: ignored
+        QCOMPARE(chartText(), chart);
+        QGuiApplication::clipboard()->setText(templateText());
+        QCOMPARE(chartText(), templateText() + chart); // pasted at the caret, at the top
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void secondInstanceIsRefused() {
+        const QString lockPath = QDir(runtimeDir_.path()).filePath(QStringLiteral("guard-test.lock"));
+        {
+            SingleInstanceGuard first(lockPath);
+            QVERIFY(first.acquire());
+            SingleInstanceGuard second(lockPath);
+            QVERIFY(!second.acquire());
+        }
+        SingleInstanceGuard afterExit(lockPath);
+        QVERIFY(afterExit.acquire());
+    }
+
+    void secondStartShowsTheMessageAndTouchesNoSetting() {
+        program_.reset();
+        QFile::remove(configFilePath());
+        SingleInstanceGuard running; // the first instance
+        QVERIFY(running.acquire());
+        QStringList messages;
+        const int code = runZorkan(*qApp, [&](const QString& text) { messages << text; });
+        QCOMPARE(code, 0);
+        QCOMPARE(messages, QStringList{QString::fromUtf8(kAlreadyRunningMessage)});
+        QCOMPARE(messages[0].split(QStringLiteral("\r\n")).size(), 2);
+        QVERIFY(!QFile::exists(configFilePath()));
+        QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return qobject_cast<TMainForm*>(w) != nullptr; }));
+        startProgram(); // for cleanup
+    }
+
+    void staleLockIsTakenOver() {
+        const QString lockPath = QDir(runtimeDir_.path()).filePath(QStringLiteral("stale.lock"));
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // A lock left by a process that no longer exists.
+        file.write("2147483646\nZorkan\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        file.close();
+        SingleInstanceGuard guard(lockPath);
+        QVERIFY(guard.acquire());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
