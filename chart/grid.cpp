@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "chart/geometry.h"
-
 namespace zorkan {
 namespace {
 
