@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     const auto command = commands.find(argv[1]);
     if (command == commands.end()) {
-        std::cerr << "zorkan-cli: unknown command '" << argv[1] << "'\n" << kUsage;
+        std::cerr << "zorkan-cli: unknown command '" << argv[1] << "' (see zorkan-cli --help)\n";
         return 2;
     }
     return command->second(Args(argv + 2, argv + argc));

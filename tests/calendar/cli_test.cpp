@@ -10,16 +10,16 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
     int status = -1;
     std::string out;
 };
 
 // Runs zorkan-cli with the arguments through the shell; standard error is folded into the output.
-Run cli(const std::string& arguments, const std::string& input = "") {
+CliRun cli(const std::string& arguments, const std::string& input = "") {
     std::string command = std::string("'") + ZORKAN_CLI_PATH + "' " + arguments + " 2>&1";
     if (!input.empty()) command = "printf '" + input + "' | " + command;
-    Run r;
+    CliRun r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buf[4096];
@@ -44,7 +44,7 @@ std::map<std::string, std::string> keys(const std::string& out) {
 const std::string kTz = std::string("--tzdata '") + ZORKAN_STAGED_TZDATA_DIR + "'";
 
 TEST(Cli, CalendarPrintsEveryKey) {
-    const Run r = cli("calendar --date 2021-06-01 --time 12:00 --zone Europe/Moscow --longitude 37.75 " + kTz);
+    const CliRun r = cli("calendar --date 2021-06-01 --time 12:00 --zone Europe/Moscow --longitude 37.75 " + kTz);
     ASSERT_EQ(r.status, 0) << r.out;
     auto k = keys(r.out);
     const std::map<std::string, std::string> expected = {
@@ -80,15 +80,17 @@ TEST(Cli, BadArgumentsAndRefusals) {
          "error: The time 2021-03-28 02:30:00 does not exist in Europe/Berlin"},
     };
     for (const auto& c : cases) {
-        const Run r = cli(std::string(c.args) + (std::string(c.args).rfind("calendar", 0) == 0 ? " " + kTz : ""));
+        const CliRun r = cli(std::string(c.args) + (std::string(c.args).rfind("calendar", 0) == 0 ? " " + kTz : ""));
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << "\n" << r.out;
-        if (c.status == 2) EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
+        if (c.status == 2) {
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
+        }
     }
 }
 
 TEST(Cli, TimeZoneQuestionsFromStandardInput) {
-    const Run r = cli("tz " + kTz,
+    const CliRun r = cli("tz " + kTz,
                       "Europe/Berlin\\t2021-03-28 02:30:00\\n"
                       "Europe/Berlin\\t2021-10-31 02:30:00\\n"
                       "Europe/Moscow\\t2021-06-01 12:00:00\\n"
@@ -104,7 +106,7 @@ TEST(Cli, TimeZoneQuestionsFromStandardInput) {
 }
 
 TEST(Cli, ZonesTermsSunAndLunar) {
-    Run r = cli("zones " + kTz);
+    CliRun r = cli("zones " + kTz);
     ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\nEurope/Moscow\n"), std::string::npos);
     r = cli("zones --tzdata /nonexistent/folder");
@@ -118,7 +120,7 @@ TEST(Cli, ZonesTermsSunAndLunar) {
 
     r = cli("sun --jd 2448908.5");
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(keys(r.out)["longitude"].substr(0, 7), "199.906");
+    EXPECT_EQ(keys(r.out)["longitude"].substr(0, 9), "199.90598"); // 199°54′21.55″
 
     r = cli("lunar --from 2023-03-21 --to 2023-03-22");
     ASSERT_EQ(r.status, 0);
