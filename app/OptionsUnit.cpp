@@ -86,13 +86,12 @@ TOptionsForm::TOptionsForm(const TzDatabase& tz, CalendarState& state, QWidget* 
     setObjectName("OptionsForm");
     setProperty(kPositionProperty, "poMainFormCenter");
     setWindowTitle(QStringLiteral("Настройки"));
-    setFixedSize(Scaled(kDesignWidth), Scaled(kDesignHeight));
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl");
+    pages_->setUsesScrollButtons(false); // every tab stays visible
     layout->addWidget(pages_, 1);
 
     auto* bottom = new QWidget(this);
@@ -117,6 +116,8 @@ TOptionsForm::TOptionsForm(const TzDatabase& tz, CalendarState& state, QWidget* 
     pages_->addTab(time, QStringLiteral("Время и место"));
     pages_->addTab(extra, QStringLiteral("Дополнительно"));
     pages_->setCurrentIndex(0);
+    // The design size, grown where this platform's fonts need more room for the captions.
+    setFixedSize(QSize(Scaled(kDesignWidth), Scaled(kDesignHeight)).expandedTo(layout->sizeHint()));
 
     // Change handlers.
     connect(buttonOk_, &QPushButton::clicked, this, &TOptionsForm::ButtonOkClick);
