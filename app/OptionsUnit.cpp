@@ -124,7 +124,13 @@ TOptionsForm::TOptionsForm(const TzDatabase& tz, CalendarState& state, QWidget* 
     connect(buttonLocal_, &QPushButton::clicked, this, &TOptionsForm::ButtonLocalClick);
     connect(comboBoxTZ_, &QComboBox::editTextChanged, this, &TOptionsForm::ComboBoxTZChange);
     connect(comboBoxTZ_, &QComboBox::textActivated, this, &TOptionsForm::ComboBoxTZChange);
-    connect(comboBoxTZ_->lineEdit(), &QLineEdit::editingFinished, this, &TOptionsForm::ComboBoxTZChange);
+    connect(comboBoxTZ_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        // Completion keeps the letters as typed; a finished name takes the list's spelling.
+        const QString text = comboBoxTZ_->currentText();
+        const int item = comboBoxTZ_->findText(text, Qt::MatchFixedString);
+        if (item >= 0 && comboBoxTZ_->itemText(item) != text) comboBoxTZ_->setEditText(comboBoxTZ_->itemText(item));
+        ComboBoxTZChange();
+    });
     for (QLineEdit* field : {maskEditDolg_, maskEditTZ_, maskEditDolgSign_})
         connect(field, &QLineEdit::textChanged, this, &TOptionsForm::MaskEditDolgChange);
     connect(checkBoxManualTime_, &QCheckBox::toggled, this, &TOptionsForm::CheckBoxManualTimeChange);

@@ -287,6 +287,25 @@ private slots:
         QCOMPARE(combo->count(), int(tz_.names().size()));
     }
 
+    void typingCompletesTheZone() {
+        auto w = makeWindow(clockAt(2024, 6, 15, 0));
+        auto* combo = w->get<QComboBox>("ComboBoxTZ");
+        w->form->show();
+        w->form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->form.get()));
+        combo->lineEdit()->setFocus();
+        QTest::keyClicks(combo->lineEdit(), "Europe/Mosc");
+        QCOMPARE(combo->currentText(), QString("Europe/Moscow"));
+        QCOMPARE(w->field("MaskEditTZ")->text(), QString("-180"));
+        // Typed in other letters, the name is completed and takes the list's spelling when done.
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), "asia/tok");
+        QCOMPARE(w->field("MaskEditTZ")->text(), QString("-180"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QCOMPARE(combo->currentText(), QString("Asia/Tokyo"));
+        QCOMPARE(w->field("MaskEditTZ")->text(), QString("-540"));
+    }
+
     void buttonLocal_data() {
         QTest::addColumn<int>("offsetSeconds");
         QTest::addColumn<QString>("zoneMinutes");
