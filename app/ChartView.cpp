@@ -1,6 +1,10 @@
 #include "ChartView.h"
 
+#include <QFontMetricsF>
 #include <QPalette>
+#include <QTextBlockFormat>
+
+#include <cmath>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -54,6 +58,18 @@ void ChartView::setZoomFactor(double factor) {
     const QFont f = chartFont(zoom_);
     setFont(f);
     document()->setDefaultFont(f);
+    // Lines as high as the vertical frame glyph, so that the frame's vertical strokes join.
+    lineHeight_ = std::floor(QFontMetricsF(f).tightBoundingRect(QStringLiteral("\u2503")).height());
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(lineFormat());
+}
+
+QTextBlockFormat ChartView::lineFormat() const {
+    QTextBlockFormat block;
+    block.setAlignment(Qt::AlignHCenter);
+    if (lineHeight_ > 0) block.setLineHeight(lineHeight_, QTextBlockFormat::FixedHeight);
+    return block;
 }
 
 void ChartView::loadGrid(const zorkan::ChartGrid& grid) {
@@ -61,8 +77,7 @@ void ChartView::loadGrid(const zorkan::ChartGrid& grid) {
     doc->clear();
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    QTextBlockFormat block;
-    block.setAlignment(Qt::AlignHCenter);
+    const QTextBlockFormat block = lineFormat();
     cursor.setBlockFormat(block);
 
     const std::u32string& chars = grid.chars();

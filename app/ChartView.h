@@ -4,6 +4,7 @@
 // agree between the two.
 #pragma once
 
+#include <QTextBlockFormat>
 #include <QTextEdit>
 
 #include "chart/grid.h"
@@ -31,5 +32,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    QTextBlockFormat lineFormat() const;
+
     double zoom_ = 1.0;
+    double lineHeight_ = 0.0; // pixels; 0 until the font is known
 };

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +56,8 @@ constexpr int kStatusPanel2Width = 120;
 constexpr int kStatusPanel1Margin = 470; // panel 1 takes the status bar's width less this
 constexpr int kZoomStep = 20;
 constexpr int kZoomMax = 400;           // percent; the field is bounded to positive values
-constexpr double kStatusFontPoints = 17.0 * 72.0 / 120.0; // 17 design pixels
+constexpr int kStatusFontHeight = 17;  // design pixels from the top of the ascent to the bottom of the descent
+constexpr int kControlFontHeight = 15; // the control panel's font, likewise
 
 constexpr int kTwoHoursMs = 2 * 3600 * 1000;
 constexpr int kTwentyTwoHoursMs = 22 * 3600 * 1000;
@@ -79,6 +81,17 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, int le
 void setLabelText(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
+}
+
+// A font whose line (ascent plus descent) is the scaled design height, as the design measures fonts.
+QFont fontOfCellHeight(const QStringList& families, int designHeight) {
+    QFont font;
+    font.setFamilies(families);
+    const int cell = Scaled(designHeight);
+    font.setPixelSize(cell);
+    const double height = QFontMetricsF(font).height();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * cell / height))));
+    return font;
 }
 
 QDate toQDate(const CivilDate& d) { return QDate(d.year, d.month, d.day); }
@@ -170,6 +183,7 @@ void TMainForm::createControls() {
     controlPanel_ = new QWidget(bottomPanel_);
     controlPanel_->setObjectName(QStringLiteral("ControlPanel"));
     controlPanel_->setGeometry(0, 0, Scaled(kControlPanelWidth), Scaled(kBottomPanelHeight));
+    controlPanel_->setFont(fontOfCellHeight({QApplication::font().family()}, kControlFontHeight));
     QWidget* cp = controlPanel_;
 
     // Labels first, so that the navigator (which lies over two of them when shown) stays on top.
@@ -291,10 +305,8 @@ void TMainForm::createStatusBar() {
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(Scaled(kStatusBarHeight));
-    QFont font;
-    font.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito"), QApplication::font().family()});
-    font.setPointSizeF(kStatusFontPoints);
-    bar->setFont(font);
+    bar->setFont(fontOfCellHeight({QStringLiteral("Calibri"), QStringLiteral("Carlito"), QApplication::font().family()},
+                                  kStatusFontHeight));
     QPalette palette = bar->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     bar->setPalette(palette);
@@ -314,7 +326,13 @@ void TMainForm::createStatusBar() {
 QStatusBar* TMainForm::chartStatusBar() const { return statusBar(); }
 
 QString TMainForm::statusPanelText(int panel) const { return statusPanels_[panel]->text(); }
-void TMainForm::setStatusPanelText(int panel, const QString& text) { statusPanels_[panel]->setText(text); }
+void TMainForm::setStatusPanelText(int panel, const QString& text) {
+    QLabel* label = statusPanels_[panel];
+    label->setText(text);
+    // The pillars must stay legible whatever font stands in for the design's: the panel widens to
+    // its text when the design width is too narrow.
+    if (panel == 2) label->setFixedWidth(std::max(Scaled(kStatusPanel2Width), label->sizeHint().width()));
+}
 
 void TMainForm::setOptionsForm(TOptionsForm* options) {
     options_ = options;

@@ -23,6 +23,8 @@ const QDate kLastDate(9999, 12, 31);
 
 QString shortDateFormat() {
     QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    // A format with month or weekday names does not fit the editor's ten characters: numbers instead.
+    if (f.contains(QStringLiteral("MMM")) || f.contains(QStringLiteral("ddd"))) return QStringLiteral("dd.MM.yyyy");
     // Widen a one- or two-letter year to four letters.
     f.replace(QRegularExpression(QStringLiteral("(?<!y)y{1,2}(?!y)")), QStringLiteral("yyyy"));
     return f;
