@@ -269,6 +269,16 @@ private slots:
         QVERIFY(chartText() != templateText());
     }
 
+    void typingADateRecomputesWithoutBuilding() {
+        DateEdit* edit = form()->dateEdit();
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(edit, QStringLiteral("20"));
+        QCOMPARE(edit->date(), QDate(2021, 5, 20));
+        QCOMPARE(form()->labelInfo()->text(), QStringLiteral("20.05.2021 12:00:00"));
+        QCOMPARE(chartText(), templateText());
+    }
+
     void timeEditingDoneBuilds() {
         form()->timeEdit()->setTime(QTime(9, 45));
         QCOMPARE(form()->labelInfo()->text(), QStringLiteral("14.05.2021 09:45:00"));
