@@ -442,7 +442,12 @@ void TMainForm::RxDateEditKeyPress(bool textParses) {
 
 void TMainForm::TimeEditChange() { RxDateEditChange(); }
 
-void TMainForm::TimeEditEditingDone() { ButtonBuildClick(); }
+void TMainForm::TimeEditEditingDone() {
+    // Enter, or focus moving to another control of this window; switching to another program
+    // also takes the focus away but finishes no edit.
+    if (!isActiveWindow()) return;
+    ButtonBuildClick();
+}
 
 void TMainForm::TimeUpDownChangingEx(bool up) {
     const int t = timeEdit_->time().msecsSinceStartOfDay();

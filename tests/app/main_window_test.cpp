@@ -69,7 +69,8 @@ private:
             return answer_;
         };
         form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
+        form()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form()));
     }
 
     void setMoment(const QDate& date, const QTime& time) {
@@ -283,7 +284,7 @@ private slots:
         form()->timeEdit()->setTime(QTime(9, 45));
         QCOMPARE(form()->labelInfo()->text(), QStringLiteral("14.05.2021 09:45:00"));
         QCOMPARE(chartText(), templateText());
-        emit form()->timeEdit()->editingFinished();
+        QTest::keyClick(form()->timeEdit(), Qt::Key_Return);
         QVERIFY(chartText() != templateText());
     }
 
