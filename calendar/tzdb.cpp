@@ -40,7 +40,7 @@ constexpr double kMaxAbsDays = 4.0e6;
 enum class Clock : uint8_t { Wall, Standard, Universal };
 enum class DayKind : uint8_t { DayOfMonth, LastWeekday, WeekdayOnOrAfter, WeekdayOnOrBefore };
 
-struct DaySpec {
+struct DayRule {
     DayKind kind = DayKind::DayOfMonth;
     int8_t weekday = 0; // 0 Sunday .. 6 Saturday
     int8_t day = 1;     // 1..31
@@ -50,7 +50,7 @@ struct Rule {
     int32_t from = 0;
     int32_t to = 0;
     int8_t month = 1; // 1..12
-    DaySpec on;
+    DayRule on;
     Clock atClock = Clock::Wall;
     int32_t at = 0; // seconds after the day's midnight, on atClock
     int32_t save = 0;
@@ -74,7 +74,7 @@ struct ZoneLine {
     bool hasUntil = false;
     Clock untilClock = Clock::Wall;
     int8_t untilMonth = 1;
-    DaySpec untilDay;
+    DayRule untilDay;
     int32_t untilYear = 0;
     int32_t untilTime = 0;
 };
@@ -123,21 +123,21 @@ int weekdayOfDay(int64_t day) { // 0 Sunday; day 0 (1899-12-30) was a Saturday
     return static_cast<int>(((day % 7) + 7 + 6) % 7);
 }
 
-int64_t dayOfSpec(int32_t year, int month, const DaySpec& spec) {
-    switch (spec.kind) {
+int64_t dayOfRule(int32_t year, int month, const DayRule& rule) {
+    switch (rule.kind) {
     case DayKind::DayOfMonth:
-        return daysFromCivil(CivilDate{year, month, spec.day});
+        return daysFromCivil(CivilDate{year, month, rule.day});
     case DayKind::LastWeekday: {
         const int64_t last = daysFromCivil(CivilDate{year, month, daysInMonth(year, month)});
-        return last - (weekdayOfDay(last) - spec.weekday + 7) % 7;
+        return last - (weekdayOfDay(last) - rule.weekday + 7) % 7;
     }
     case DayKind::WeekdayOnOrAfter: {
-        const int64_t d = daysFromCivil(CivilDate{year, month, spec.day});
-        return d + (spec.weekday - weekdayOfDay(d) + 7) % 7;
+        const int64_t d = daysFromCivil(CivilDate{year, month, rule.day});
+        return d + (rule.weekday - weekdayOfDay(d) + 7) % 7;
     }
     case DayKind::WeekdayOnOrBefore: {
-        const int64_t d = daysFromCivil(CivilDate{year, month, spec.day});
-        return d - (weekdayOfDay(d) - spec.weekday + 7) % 7;
+        const int64_t d = daysFromCivil(CivilDate{year, month, rule.day});
+        return d - (weekdayOfDay(d) - rule.weekday + 7) % 7;
     }
     }
     return 0;
@@ -332,26 +332,26 @@ bool parseWeekday(std::string_view s, int8_t& weekday) {
 }
 
 // ON: 5, lastSun, Sun>=8, Sun<=25.
-bool parseDaySpec(std::string_view s, DaySpec& spec) {
+bool parseDayRule(std::string_view s, DayRule& rule) {
     int64_t n = 0;
     if (isPrefixIgnoreCase("last", s) && s.size() > 4) {
         std::string_view rest = s.substr(4);
         if (rest[0] == '-') rest.remove_prefix(1);
-        spec.kind = DayKind::LastWeekday;
-        return parseWeekday(rest, spec.weekday);
+        rule.kind = DayKind::LastWeekday;
+        return parseWeekday(rest, rule.weekday);
     }
     const size_t rel = s.find_first_of("<>");
     if (rel == std::string_view::npos) {
         if (!parseUnsigned(s, 31, n) || n < 1) return false;
-        spec.kind = DayKind::DayOfMonth;
-        spec.day = static_cast<int8_t>(n);
+        rule.kind = DayKind::DayOfMonth;
+        rule.day = static_cast<int8_t>(n);
         return true;
     }
     if (rel + 1 >= s.size() || s[rel + 1] != '=') return false;
-    spec.kind = s[rel] == '<' ? DayKind::WeekdayOnOrBefore : DayKind::WeekdayOnOrAfter;
-    if (!parseWeekday(s.substr(0, rel), spec.weekday)) return false;
+    rule.kind = s[rel] == '<' ? DayKind::WeekdayOnOrBefore : DayKind::WeekdayOnOrAfter;
+    if (!parseWeekday(s.substr(0, rel), rule.weekday)) return false;
     if (!parseUnsigned(s.substr(rel + 2), 31, n) || n < 1) return false;
-    spec.day = static_cast<int8_t>(n);
+    rule.day = static_cast<int8_t>(n);
     return true;
 }
 
@@ -476,7 +476,7 @@ bool TzDatabase::Impl::parseZoneFields(const std::string_view* f, size_t n, Zone
     if (!zl.hasUntil) return true;
     if (!parseYearNumber(f[3], zl.untilYear)) return false;
     if (n > 4 && !parseMonth(f[4], zl.untilMonth)) return false;
-    if (n > 5 && !parseDaySpec(f[5], zl.untilDay)) return false;
+    if (n > 5 && !parseDayRule(f[5], zl.untilDay)) return false;
     if (n > 6 && !parseClockTime(f[6], zl.untilTime, zl.untilClock)) return false;
     return true;
 }
@@ -511,7 +511,7 @@ void TzDatabase::Impl::parseLine(std::string_view line, ParseState& st) {
         Rule r;
         if (!parseFromYear(f[2], r.from) || !parseToYear(f[3], r.from, r.to)) return;
         if (!(f[4] == "-" || f[4].empty())) return; // year types are no longer supported
-        if (!parseMonth(f[5], r.month) || !parseDaySpec(f[6], r.on)) return;
+        if (!parseMonth(f[5], r.month) || !parseDayRule(f[6], r.on)) return;
         if (!parseClockTime(f[7], r.at, r.atClock) || !parseSave(f[8], r.save, r.dst)) return;
         if (r.from == kYearMaximum || r.to == kYearMinimum || r.from > r.to) return;
         RuleSet& set = ruleSets[ruleSetFor(f[1], st)];
@@ -595,7 +595,7 @@ void TzDatabase::Impl::finish() {
 // force just before them, and each UNTIL on the ending line's clock.
 
 int64_t TzDatabase::Impl::untilLocal(const ZoneLine& zl) {
-    return dayOfSpec(zl.untilYear, zl.untilMonth, zl.untilDay) * kDaySeconds + zl.untilTime;
+    return dayOfRule(zl.untilYear, zl.untilMonth, zl.untilDay) * kDaySeconds + zl.untilTime;
 }
 
 void TzDatabase::Impl::append(ZoneTimeline& tl, int64_t at, int32_t offset, bool dst) {
@@ -660,7 +660,7 @@ void TzDatabase::Impl::expandYear(ZoneTimeline& tl, const ZoneLine& zl, bool use
     size_t count = 0;
     for (const Rule& r : set.rules) {
         if (year < r.from || year > r.to) continue;
-        const Pending p{&r, dayOfSpec(year, r.month, r.on) * kDaySeconds + r.at};
+        const Pending p{&r, dayOfRule(year, r.month, r.on) * kDaySeconds + r.at};
         if (count < std::size(todo) && many.empty()) {
             todo[count++] = p;
         } else {
