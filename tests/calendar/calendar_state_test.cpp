@@ -76,6 +76,15 @@ TEST(Recompute, ZoneNotFoundUsesZoneMinutesAndTheSettingsCorrection) {
         EXPECT_EQ(r.state.longitudeOffset, previous.longitudeOffset) << zone;
         EXPECT_FALSE(r.publish.status0) << "panel 0 stays as the settings wrote it";
     }
+    // Zone minutes that do not parse count as 0: UTC is the civil time.
+    RecomputeInput in = inputAt({2021, 6, 1}, {12, 0});
+    in.settings.zoneMinutesText = "three hours";
+    CalendarState previous;
+    previous.zoneOffsetMinutes = -180;
+    const RecomputeResult r = recomputeCalendar(in, previous, realZones());
+    ASSERT_FALSE(r.error);
+    EXPECT_EQ(r.state.zoneOffsetMinutes, 0);
+    EXPECT_EQ(r.state.utcInstant.days, civil({2021, 6, 1}, {12, 0}));
 }
 
 TEST(Recompute, ManualCorrectionAppliesToCivilTimeWithOrWithoutZone) {
@@ -112,6 +121,24 @@ TEST(Recompute, RefusalsStopWhereTheyHappen) {
     EXPECT_EQ(r.state.utcInstant, previous.utcInstant);
     EXPECT_EQ(r.state.dayIndex, previous.dayIndex);
     EXPECT_FALSE(r.publish.status2);
+    EXPECT_FALSE(r.state.busy);
+
+    // A solar time that falls into the gap: UTC and solar time are written, the zone offset is not.
+    in = inputAt({2021, 3, 28}, {4, 0}); // 04:00 CEST is 02:00 UTC
+    in.settings.zoneName = "Europe/Berlin";
+    in.settings.manualCorrection = true;
+    CalendarState manual = previous;
+    manual.solarCorrection = SignedSpan{-1, 90 * 60};
+    manual.zoneOffsetMinutes = 123;
+    r = recomputeCalendar(in, manual, realZones());
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(*r.error, "The time 2021-03-28 02:30:00 does not exist in Europe/Berlin");
+    EXPECT_NEAR(r.state.utcInstant.days, civil({2021, 3, 28}, {2, 0}), 1e-9);
+    EXPECT_NEAR(r.state.solarTime.days, civil({2021, 3, 28}, {2, 30}), 1e-9);
+    EXPECT_EQ(r.state.zoneOffsetMinutes, 123);
+    EXPECT_EQ(r.state.dayIndex, previous.dayIndex);
+    EXPECT_FALSE(r.publish.status0);
+    EXPECT_FALSE(r.publish.labelInfo);
     EXPECT_FALSE(r.state.busy);
 
     // A longitude of 360° or more cannot become a time span.

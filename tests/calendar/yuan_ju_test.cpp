@@ -170,5 +170,72 @@ TEST(ZhiRun, LookupTermFollowsTheDayHead) {
     }
 }
 
+TEST(ZhiRun, ShiftedTermsWorkedByHand) {
+    // Synthetic facts: the term in force, the day pillar and how long before the moment the term
+    // began. The rules: an upper-Yuan day looks one term ahead, except that 夏至 or 冬至 reached that
+    // way falls back when the latest 甲子 day lies nine or more whole days before the term's start;
+    // the lookup term steps back once more when the day head U - (d mod 5 - 1) lies before the start.
+    const double u = at(2021, 1, 1, 12);
+    const struct {
+        int term, day;
+        double startDaysBefore;
+        Polarity polarity;
+        int number;
+    } cases[] = {
+        {21, 15, 6.0, Polarity::Yin, 4},   // 甲子 day 9 days before 大雪 began: back to 大雪, upper 4
+        {21, 15, 6.05, Polarity::Yang, 1}, // 8.95 days: 冬至 stays, upper 1
+        {9, 30, 12.0, Polarity::Yang, 6},  // 18 days: back to 芒种, upper 6
+        {9, 0, 3.0, Polarity::Yin, 9},     // 甲子 day after 芒种 began: 夏至 stays, upper 9
+        {9, 3, 1.0, Polarity::Yang, 6},    // 夏至 kept (2 days), but the day head precedes 芒种's start
+        {23, 39, 1.9, Polarity::Yang, 7},  // middle day, head 3 days back before 小寒: 冬至 middle 7
+        {23, 39, 3.1, Polarity::Yang, 8},  // head after the start: 小寒 middle 8
+        {11, 47, 0.5, Polarity::Yin, 8},   // upper: 大暑, head 1 day back before the start: 小暑 upper 8
+        {24, 4, 1.0, Polarity::Yang, 3},   // upper: 立春, head before the start: 大寒 upper 3
+        {21, 18, 1.0, Polarity::Yin, 5},   // back to 大雪 (17 days), head before the start: 小雪 upper 5
+        {10, 10, 2.0, Polarity::Yin, 6},   // lower day, no shift: 夏至 lower 6
+        {21, 25, 0.2, Polarity::Yin, 1},   // lower day in 大雪: 大雪 lower 1
+    };
+    for (auto c : cases) {
+        YuanJuInput in;
+        in.utc = UtcInstant(u);
+        in.termStart = UtcInstant(u - c.startDaysBefore);
+        in.term = SolarTerm(c.term);
+        in.day = DayIndex(c.day);
+        const Ju expected{c.polarity, c.number};
+        const YuanJuChoice choice = chooseYuanJu(ChartFamily::ZhiRun, in);
+        ASSERT_TRUE(choice.yuan && choice.ju);
+        EXPECT_EQ(*choice.yuan, dayHeadYuan(in.day)) << c.term << " day " << c.day;
+        EXPECT_EQ(*choice.ju, expected) << c.term << " day " << c.day << " started " << c.startDaysBefore;
+        EXPECT_FALSE(choice.pillar);
+    }
+}
+
+TEST(YinYang, YuanLimitsWorkedByHand) {
+    // 冬至 2021 began on 2021-12-21 about 16:00 UTC (day pillar 39, 癸卯), so in the yang half the
+    // upper Yuan runs to 81 days after its start (2022-03-12 about 16:00) and the middle to 141 days
+    // (2022-05-11). In the yin half of 2021 the steps from late 大雪 land in 小暑, begun 2021-07-07
+    // (day pillar 52): upper until 68 days after it, middle until 128 days (2021-11-12), lower after.
+    const struct {
+        double utc;
+        int term, yuan;
+        Ju ju;
+    } cases[] = {
+        {at(2022, 3, 1, 12), 2, 1, {Polarity::Yang, 1}},
+        {at(2022, 3, 12, 14), 3, 1, {Polarity::Yang, 1}}, // the limit falls near 16:00 UTC
+        {at(2022, 3, 12, 18), 3, 2, {Polarity::Yang, 7}},
+        {at(2022, 3, 15, 12), 3, 2, {Polarity::Yang, 7}},
+        {at(2022, 5, 10, 12), 7, 2, {Polarity::Yang, 7}},
+        {at(2022, 5, 12, 12), 7, 3, {Polarity::Yang, 4}},
+        {at(2021, 12, 21, 6), 21, 3, {Polarity::Yin, 6}},
+    };
+    for (auto c : cases) {
+        const YuanJuInput in = factsAt(c.utc);
+        ASSERT_EQ(in.term.value(), c.term) << formatDateTime(c.utc);
+        const YuanJuChoice choice = chooseYuanJu(ChartFamily::YinYang, in);
+        EXPECT_EQ(choice.yuan->value(), c.yuan) << formatDateTime(c.utc);
+        EXPECT_EQ(*choice.ju, c.ju) << formatDateTime(c.utc);
+    }
+}
+
 } // namespace
 } // namespace zorkan
