@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -140,7 +141,9 @@ CalendarRun calendarRunFromOptions(const Options& o) {
         auto utc = run.tz.localToUtc(CivilInstant(encodeDays(in.date, in.time)), set.zoneName);
         if (auto* u = std::get_if<UtcInstant>(&utc)) {
             auto offset = run.tz.offsetMinutesAt(*u, set.zoneName);
-            if (auto* m = std::get_if<double>(&offset)) set.zoneMinutesText = (*m < 0 ? "" : "+") + formatMinutes(*m);
+            // Whole minutes, truncated as the settings window does (old local mean times have seconds).
+            if (auto* m = std::get_if<double>(&offset))
+                set.zoneMinutesText = (*m < 0 ? "" : "+") + formatMinutes(std::trunc(*m));
         }
     } else if (machineOffset) {
         set.zoneMinutesText = formatMinutes(*machineOffset);

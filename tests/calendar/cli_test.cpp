@@ -62,6 +62,19 @@ TEST(Cli, CalendarPrintsEveryKey) {
     EXPECT_EQ(k["year_pillar"], "38 辛丑");
 }
 
+TEST(Cli, ZoneMinutesTakenFromTheZoneAreWholeMinutes) {
+    // Helsinki kept its mean time, 1:39:49 ahead of UTC, until 1921: the zone minutes read -99, as the
+    // settings window writes them, and the correction is the longitude's 1:39:47 less 99 minutes.
+    const CliRun r =
+        cli("calendar --date 1900-06-01 --time 12:00 --zone Europe/Helsinki --longitude 24.57 " + kTz);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto k = keys(r.out);
+    EXPECT_EQ(k["utc"], "1900-06-01 10:20:11");
+    EXPECT_EQ(k["longitude_offset"], "+01:39:47");
+    EXPECT_EQ(k["solar_correction"], "+00:00:47");
+    EXPECT_EQ(k["status0"], "Поправка: +00:00:47");
+}
+
 TEST(Cli, BadArgumentsAndRefusals) {
     const struct {
         const char* args;
