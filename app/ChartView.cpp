@@ -1,7 +1,9 @@
 #include "ChartView.h"
 
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <QPalette>
+#include <QRawFont>
 #include <QTextBlockFormat>
 
 #include <cmath>
@@ -58,8 +60,12 @@ void ChartView::setZoomFactor(double factor) {
     const QFont f = chartFont(zoom_);
     setFont(f);
     document()->setDefaultFont(f);
-    // Lines as high as the vertical frame glyph, so that the frame's vertical strokes join.
-    lineHeight_ = std::floor(QFontMetricsF(f).tightBoundingRect(QStringLiteral("\u2503")).height());
+    // Lines as high as the ink of the vertical frame glyph (its outline, not its bounding box
+    // rounded out to whole pixels), so that the frame's vertical strokes join.
+    const QRawFont raw = QRawFont::fromFont(f);
+    const QList<quint32> glyph = raw.glyphIndexesForString(QStringLiteral("\u2503"));
+    const double ink = glyph.isEmpty() ? 0.0 : raw.pathForGlyph(glyph.first()).boundingRect().height();
+    lineHeight_ = std::floor(ink > 0 ? ink : QFontMetricsF(f).tightBoundingRect(QStringLiteral("\u2503")).height());
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(lineFormat());

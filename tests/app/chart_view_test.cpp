@@ -1,5 +1,6 @@
 // The chart view adapter: a grid loaded into the view reads back unchanged, and document positions
 // address the same characters and colours as grid offsets.
+#include <QImage>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -90,6 +91,52 @@ private slots:
         QCOMPARE(view.zoomFactor(), stored);
         QCOMPARE(view.document()->defaultFont().pointSizeF(), ChartView::chartFont(stored).pointSizeF());
         QVERIFY(view.toGrid() == ChartGrid::emptyTemplate()); // zoom changes no character or colour
+    }
+
+    // The frame's vertical strokes join from line to line: between the top and the bottom border
+    // no pixel of the left stroke is left blank, whatever the zoom.
+    void frameStrokesJoin_data() {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("80 %") << 0.8;
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("120 %") << 1.2;
+        QTest::newRow("160 %") << 1.6;
+    }
+    void frameStrokesJoin() {
+        QFETCH(double, factor);
+        ChartView view;
+        view.resize(qRound(800 * factor), qRound(700 * factor));
+        view.loadGrid(ChartGrid::emptyTemplate());
+        view.setZoomFactor(factor);
+        view.show();
+        const QImage image = view.viewport()->grab().toImage();
+        const auto isFrame = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.blue() > 200 && c.red() < 120 && c.green() < 120;
+        };
+        // The borders are the first and last rows drawn in the frame's blue across half the view.
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) run += isFrame(x, y);
+            if (run > image.width() / 2) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        }
+        QVERIFY(top >= 0 && bottom - top > 100);
+        // The left stroke is the column of the left quarter with the most frame pixels between them.
+        int stroke = -1, most = 0;
+        for (int x = 0; x < image.width() / 4; ++x) {
+            int count = 0;
+            for (int y = top; y <= bottom; ++y) count += isFrame(x, y);
+            if (count > most) {
+                most = count;
+                stroke = x;
+            }
+        }
+        QVERIFY(stroke >= 0);
+        QCOMPARE(most, bottom - top + 1);
     }
 };
 
