@@ -1,34 +1,18 @@
 // The calendar subcommands of zorkan-cli, run as a user would run them.
 #include <gtest/gtest.h>
 
+#include "support/cli_runner.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
-
-// Runs zorkan-cli with the arguments through the shell; standard error is folded into the output.
-CliRun cli(const std::string& arguments, const std::string& input = "") {
-    std::string command = std::string("'") + ZORKAN_CLI_PATH + "' " + arguments + " 2>&1";
-    if (!input.empty()) command = "printf '" + input + "' | " + command;
-    CliRun r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using zorkan::test_support::cli;
+using zorkan::test_support::CliRun;
 
 std::map<std::string, std::string> keys(const std::string& out) {
     std::map<std::string, std::string> m;

@@ -1,34 +1,19 @@
 // The chart subcommand of zorkan-cli, run as a user would run it.
 #include <gtest/gtest.h>
 
+#include "support/cli_runner.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
-
-// Runs zorkan-cli with the arguments through the shell; standard error is folded into the output.
-CliRun cli(const std::string& arguments) {
-    const std::string command = std::string("'") + ZORKAN_CLI_PATH + "' " + arguments + " 2>&1";
-    CliRun r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using zorkan::test_support::cli;
+using zorkan::test_support::CliRun;
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
