@@ -47,6 +47,11 @@ void writeFileText(const QByteArray& text) {
     QFile file(configFilePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
+    // QSettings keeps a file it has parsed while the file's size and time stamp stay the same, and
+    // two rows may write files of one size within one millisecond: give every write its own time.
+    static QDateTime stamp = QDateTime::currentDateTime().addDays(-1);
+    stamp = stamp.addSecs(1);
+    QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
 }
 
 } // namespace
