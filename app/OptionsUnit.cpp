@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/RadioGroup.h"
 #include "app/Scaled.h"
@@ -342,12 +341,8 @@ void TOptionsForm::ComboBoxTZChange() {
 // The zone's offset at the current moment: "-" and the minutes when the zone is ahead of UTC,
 // "+" and the minutes otherwise ("-180" three hours east, "+300" five hours west, "+0" for UTC).
 void TOptionsForm::setZoneMinutesFromZone(const QString& zone) {
-    const UtcInstant t = wallClockAsUtc(clock_());
-    const auto local = tz_.utcToLocal(t, zone.toStdString());
-    if (!std::holds_alternative<CivilInstant>(local)) return;
-    const double aheadDays = std::get<CivilInstant>(local).days - t.days;
-    const long minutes = static_cast<long>(std::trunc((std::fabs(aheadDays) + kHalfMillisecondDays) * kMinutesPerDay));
-    maskEditTZ_->setText((aheadDays > 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(minutes));
+    if (const auto text = zoneMinutesText(tz_, zone.toStdString(), wallClockAsUtc(clock_())))
+        maskEditTZ_->setText(QString::fromStdString(*text));
 }
 
 void TOptionsForm::MaskEditDolgChange() {

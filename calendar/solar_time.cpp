@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <variant>
+
+#include "calendar/tzdb.h"
 
 namespace zorkan {
 namespace {
@@ -97,6 +100,17 @@ AutomaticCorrection automaticCorrection(const SolarTimeSettings& settings) {
 
 std::string correctionStatusText(const SolarTimeSettings& settings) {
     return "Поправка: " + settings.correctionSignText + settings.correctionMagnitudeText;
+}
+
+std::optional<std::string> zoneMinutesText(const TzDatabase& tz, const std::string& zone, UtcInstant wallClock) {
+    if (zone.empty() || !tz.exists(zone)) return std::nullopt;
+    const auto local = tz.utcToLocal(wallClock, zone);
+    const CivilInstant* c = std::get_if<CivilInstant>(&local);
+    if (!c) return std::nullopt;
+    const double aheadDays = c->days - wallClock.days;
+    // Whole minutes, after half a millisecond that absorbs the rounding of the day fractions.
+    const long minutes = static_cast<long>(std::trunc((std::fabs(aheadDays) + kHalfMillisecondDays) * kMinutesPerDay));
+    return (aheadDays > 0 ? "-" : "+") + std::to_string(minutes);
 }
 
 } // namespace zorkan

@@ -5,7 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "calendar/instant.h"
+
 namespace zorkan {
+
+class TzDatabase;
 
 // A signed time span in whole seconds, magnitude below 24 hours, held as sign and magnitude.
 struct SignedSpan {
@@ -55,5 +59,10 @@ struct AutomaticCorrection {
 AutomaticCorrection automaticCorrection(const SolarTimeSettings& settings);
 
 std::string correctionStatusText(const SolarTimeSettings& settings); // "Поправка: +00:29:31"
+
+// The zone minutes the settings window writes for a zone name: the computer's wall-clock time read
+// as a UTC instant and converted to the zone's local time; "-" and the whole minutes by which the
+// zone is ahead, "+" and the minutes otherwise ("-180", "+300", "+0"). None for an unknown name.
+std::optional<std::string> zoneMinutesText(const TzDatabase& tz, const std::string& zone, UtcInstant wallClock);
 
 } // namespace zorkan

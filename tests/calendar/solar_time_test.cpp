@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/solar_time.h"
+#include "calendar/tzdb.h"
 
 namespace zorkan {
 namespace {
@@ -101,6 +102,25 @@ TEST(SolarTime, ManualModeAndImpossibleSpans) {
     const AutomaticCorrection a = automaticCorrection(s);
     EXPECT_FALSE(a.correction);
     ASSERT_TRUE(a.error);
+}
+
+TEST(SolarTime, ZoneMinutesOfANamedZone) {
+    const TzDatabase tz = TzDatabase::fromSource("Z Test/East 3 - +03\n"
+                                                 "Z Test/West -5 - -05\n"
+                                                 "Z Test/Half 5:30 - +0530\n"
+                                                 "Z Test/Greenwich 0 - GMT\n"
+                                                 "Z Test/Seconds 2:20:15 - LMT\n"
+                                                 "L Test/East Test/Alias\n");
+    const UtcInstant noon(encodeDays(CivilDate{2024, 6, 15}, TimeOfDay{12, 0, 0, 0}));
+    const struct {
+        const char* zone;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"Test/East", "-180"},     {"Test/Alias", "-180"}, {"Test/West", "+300"},
+        {"Test/Half", "-330"},     {"Test/Greenwich", "+0"}, {"Test/Seconds", "-140"},
+        {"Test/Nowhere", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zoneMinutesText(tz, c.zone, noon), c.expected) << c.zone;
 }
 
 TEST(SolarTime, StatusTextShowsTheSettingsTexts) {
