@@ -31,16 +31,10 @@ void key(const char* name, const std::string& value) { std::cout << name << ": "
 
 int calendarBody(const Args& args) {
     const Options o(args, calendarValuedOptions(), calendarFlagOptions());
-    CalendarRun run = calendarRunFromOptions(o);
-    if (run.settingsError) {
-        std::cout << "error: " << *run.settingsError << "\n";
-        return 1;
-    }
-    const RecomputeResult r = recomputeCalendar(run.input, run.previous, run.tz);
-    if (r.error) {
-        std::cout << "error: " << *r.error << "\n";
-        return 1;
-    }
+    const auto outcome = recomputeFromOptions(o);
+    if (!outcome) return 1;
+    const CalendarRun& run = outcome->run;
+    const RecomputeResult& r = outcome->result;
     const CalendarState& s = r.state;
     const CalendarPublication& p = r.publish;
     key("civil_time", formatDateTime(s.civilTime.days));

@@ -111,16 +111,10 @@ bool saveText(const ChartGrid& grid, const std::string& path) {
 
 int chartBody(const Args& args) {
     const Options o(args, chartValuedOptions(), chartFlagOptions());
-    CalendarRun run = calendarRunFromOptions(o);
-    if (run.settingsError) {
-        std::cout << "error: " << *run.settingsError << "\n";
-        return 1;
-    }
-    const RecomputeResult calendar = recomputeCalendar(run.input, run.previous, run.tz);
-    if (calendar.error) {
-        std::cout << "error: " << *calendar.error << "\n";
-        return 1;
-    }
+    const auto outcome = recomputeFromOptions(o);
+    if (!outcome) return 1;
+    const CalendarRun& run = outcome->run;
+    const RecomputeResult& calendar = outcome->result;
     const CalendarPublication& published = calendar.publish;
 
     BuildRequest request;

@@ -174,6 +174,21 @@ CalendarRun calendarRunFromOptions(const Options& o) {
     return run;
 }
 
+std::optional<CalendarOutcome> recomputeFromOptions(const Options& options) {
+    CalendarOutcome outcome{calendarRunFromOptions(options), {}};
+    const CalendarRun& run = outcome.run;
+    if (run.settingsError) {
+        std::cout << "error: " << *run.settingsError << "\n";
+        return std::nullopt;
+    }
+    outcome.result = recomputeCalendar(run.input, run.previous, run.tz);
+    if (outcome.result.error) {
+        std::cout << "error: " << *outcome.result.error << "\n";
+        return std::nullopt;
+    }
+    return outcome;
+}
+
 int guarded(int (*body)(const Args&), const Args& args) {
     try {
         return body(args);

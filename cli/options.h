@@ -49,6 +49,14 @@ struct CalendarRun {
 // the automatic (or manual) correction applied first, as the settings window does.
 CalendarRun calendarRunFromOptions(const Options& options);
 
+struct CalendarOutcome {
+    CalendarRun run;
+    RecomputeResult result;
+};
+// The recomputation the calendar options describe. A refusal (of the settings' correction or of the
+// recomputation) is printed as "error: <message>" and gives none: the command then exits with 1.
+std::optional<CalendarOutcome> recomputeFromOptions(const Options& options);
+
 // The "tzdata" folder of the working folder, or else the one beside the executable.
 std::string defaultTzdataFolder();
 
