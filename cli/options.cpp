@@ -136,15 +136,9 @@ CalendarRun calendarRunFromOptions(const Options& o) {
     set.longitudeSignText = o.value("longitude-sign").value_or("+");
     if (auto minutes = o.value("zone-minutes")) {
         set.zoneMinutesText = *minutes;
-    } else if (run.tz.exists(set.zoneName)) {
-        // As the settings window fills it on choosing a zone: the zone's offset, here at the moment asked.
-        auto utc = run.tz.localToUtc(CivilInstant(encodeDays(in.date, in.time)), set.zoneName);
-        if (auto* u = std::get_if<UtcInstant>(&utc)) {
-            auto offset = run.tz.offsetMinutesAt(*u, set.zoneName);
-            // Whole minutes, truncated as the settings window does (old local mean times have seconds).
-            if (auto* m = std::get_if<double>(&offset))
-                set.zoneMinutesText = (*m < 0 ? "" : "+") + formatMinutes(std::trunc(*m));
-        }
+    } else if (auto text = zoneMinutesText(run.tz, set.zoneName, UtcInstant(encodeDays(in.date, in.time)))) {
+        // As the settings window fills it on choosing a zone, here at the moment asked rather than now.
+        set.zoneMinutesText = *text;
     } else if (machineOffset) {
         set.zoneMinutesText = formatMinutes(*machineOffset);
     }
