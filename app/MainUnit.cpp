@@ -28,6 +28,7 @@
 #include "Scaled.h"
 #include "SettingsStore.h"
 #include "calendar/cycles.h"
+#include "calendar/double_hour.h"
 #include "chart/build.h"
 
 using namespace zorkan;
@@ -58,10 +59,6 @@ constexpr int kZoomStep = 20;
 constexpr int kZoomMax = 400;           // percent; the field is bounded to positive values
 constexpr int kStatusFontHeight = 17;  // design pixels from the top of the ascent to the bottom of the descent
 constexpr int kControlFontHeight = 15; // the control panel's font, likewise
-
-constexpr int kTwoHoursMs = 2 * 3600 * 1000;
-constexpr int kTwentyTwoHoursMs = 22 * 3600 * 1000;
-constexpr int kDayMs = 24 * 3600 * 1000;
 
 QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -450,18 +447,17 @@ void TMainForm::TimeEditEditingDone() {
 }
 
 void TMainForm::TimeUpDownChangingEx(bool up) {
-    const int t = timeEdit_->time().msecsSinceStartOfDay();
-    const QDate date = rxDateEdit_->date();
+    const QTime t = timeEdit_->time();
+    const DoubleHourStep step = doubleHourStep(TimeOfDay{t.hour(), t.minute(), t.second(), t.msec()}, up);
+    const QTime time(step.time.hour, step.time.minute, step.time.second, step.time.millisecond);
+    const QDate date = rxDateEdit_->date().addDays(step.dayShift);
+    // Each editor recomputes on its own change: up moves the time first, down the date first.
     if (up) {
-        timeEdit_->setTime(QTime::fromMSecsSinceStartOfDay((t + kTwoHoursMs) % kDayMs));
-        if (t >= kTwentyTwoHoursMs) rxDateEdit_->setDate(date.addDays(1));
-    } else if (t > kTwoHoursMs) {
-        timeEdit_->setTime(QTime::fromMSecsSinceStartOfDay(t - kTwoHoursMs));
-    } else if (t == kTwoHoursMs) {
-        timeEdit_->setTime(QTime(0, 0));
+        timeEdit_->setTime(time);
+        rxDateEdit_->setDate(date);
     } else {
-        rxDateEdit_->setDate(date.addDays(-1));
-        timeEdit_->setTime(QTime::fromMSecsSinceStartOfDay(t + kTwentyTwoHoursMs));
+        rxDateEdit_->setDate(date);
+        timeEdit_->setTime(time);
     }
     ButtonBuildClick();
 }
