@@ -95,7 +95,11 @@ void applyValue(QWidget* widget, const QString& property, const QString& text) {
     } else if (property == "Value") {
         const auto value = parseFixedNumber(text.toStdString());
         if (!value) return;
-        if (auto* spin = qobject_cast<QSpinBox*>(widget)) spin->setValue(static_cast<int>(std::lround(*value)));
+        if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+            // A value the field cannot hold (a zoom of 0 or below) leaves the design value.
+            const long whole = std::lround(*value);
+            if (whole >= spin->minimum() && whole <= spin->maximum()) spin->setValue(static_cast<int>(whole));
+        }
         else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(widget)) dspin->setValue(*value);
         else widget->setProperty("value", *value);
     } else if (property == kPositionProperty) {

@@ -59,8 +59,9 @@ std::vector<PersistedProperty> persistedProperties(const QString& list);
 //
 // Restoring sets every listed property whose key is present and holds a value of its kind, as a
 // user's change would (check boxes and fields run their change handlers; a combo box selects the
-// matching item, or takes the text when editable, without signalling). A missing key leaves the
-// current value. An unreadable or damaged file restores nothing.
+// matching item, or takes the text when editable, without signalling). A missing key, or a number
+// outside a spin box's range, leaves the current value. An unreadable or damaged file restores
+// nothing.
 void restoreSection(QSettings& settings, QWidget* window, const QString& section, const QString& list);
 void saveSection(QSettings& settings, const QWidget* window, const QString& section, const QString& list);
 

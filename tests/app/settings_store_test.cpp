@@ -127,6 +127,8 @@ private slots:
         QTest::newRow("unknown family text") << QByteArray("[Main]\nTypeComboBox_Text=nothing\n") << 0 << 100;
         QTest::newRow("zoom with a comma") << QByteArray("[Main]\nZoomRxSpinEdit_Value=\"1,5\"\n") << 0 << 100;
         QTest::newRow("zoom with a point") << QByteArray("[Main]\nZoomRxSpinEdit_Value=150.0\n") << 0 << 150;
+        QTest::newRow("zoom of 0") << QByteArray("[Main]\nZoomRxSpinEdit_Value=0\n") << 0 << 100;
+        QTest::newRow("negative zoom") << QByteArray("[Main]\nZoomRxSpinEdit_Value=-40\n") << 0 << 100;
         QTest::newRow("another section only") << QByteArray("[circle]\nZoomRxSpinEdit_Value=150\n") << 0 << 100;
         QTest::newRow("damaged file") << QByteArray("[Main\nZoomRxSpinEdit_Value=150\n") << 0 << 100;
         QTest::newRow("section names are case sensitive") << QByteArray("[main]\nTypeComboBox_Text=太乙法\n") << 0 << 100;
