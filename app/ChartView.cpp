@@ -61,11 +61,13 @@ void ChartView::setZoomFactor(double factor) {
     setFont(f);
     document()->setDefaultFont(f);
     // Lines as high as the ink of the vertical frame glyph (its outline, not its bounding box
-    // rounded out to whole pixels), so that the frame's vertical strokes join.
+    // rounded out to whole pixels), so that the frame's vertical strokes join. On a scaled screen
+    // the strokes end between device pixels: a pixel more of overlap keeps the seams covered.
     const QRawFont raw = QRawFont::fromFont(f);
     const QList<quint32> glyph = raw.glyphIndexesForString(QStringLiteral("\u2503"));
-    const double ink = glyph.isEmpty() ? 0.0 : raw.pathForGlyph(glyph.first()).boundingRect().height();
-    lineHeight_ = std::floor(ink > 0 ? ink : QFontMetricsF(f).tightBoundingRect(QStringLiteral("\u2503")).height());
+    double ink = glyph.isEmpty() ? 0.0 : raw.pathForGlyph(glyph.first()).boundingRect().height();
+    if (ink <= 0) ink = QFontMetricsF(f).tightBoundingRect(QStringLiteral("\u2503")).height();
+    lineHeight_ = std::floor(ink - (devicePixelRatioF() > 1.0 ? 1.0 : 0.0));
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(lineFormat());
