@@ -47,11 +47,6 @@ void writeFileText(const QByteArray& text) {
     QFile file(configFilePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
-    // QSettings keeps a file it has parsed while the file's size and time stamp stay the same, and
-    // two rows may write files of one size within one millisecond: give every write its own time.
-    static QDateTime stamp = QDateTime::currentDateTime().addDays(-1);
-    stamp = stamp.addSecs(1);
-    QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
 }
 
 } // namespace
@@ -61,6 +56,15 @@ class SettingsStoreTest : public QObject {
     QTemporaryDir home_;
 
 private slots:
+    // Every test and data row gets a home of its own: QSettings keeps the files it has parsed in a
+    // process-wide cache keyed by path, so rows that rewrote one path could read the previous row.
+    void init() {
+        static int row = 0;
+        const QString home = home_.path() + QString("/row%1").arg(++row);
+        QVERIFY(QDir().mkpath(home));
+        qputenv("HOME", home.toUtf8());
+    }
+
     void initTestCase() {
         QVERIFY(home_.isValid());
         qputenv("HOME", home_.path().toUtf8());
@@ -68,12 +72,6 @@ private slots:
         QCoreApplication::setApplicationName("Zorkan");
         QVERIFY(configFilePath().startsWith(home_.path()));
         QVERIFY(configFilePath().endsWith("/calc.conf"));
-    }
-
-    void init() {
-        const QString folder = QFileInfo(configFilePath()).absolutePath();
-        QFile::remove(folder); // a plain file left in place of the folder
-        QDir(folder).removeRecursively();
     }
 
     void propertiesGroupedByComponent() {
