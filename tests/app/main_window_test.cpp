@@ -95,7 +95,11 @@ private slots:
     }
 
     void init() {
-        QFile::remove(configFilePath());
+        // A configuration folder of its own for every test: QSettings caches parsed files by path.
+        static int test = 0;
+        const QString home = configHome_.path() + QString("/test%1").arg(++test);
+        QVERIFY(QDir().mkpath(home));
+        qputenv("XDG_CONFIG_HOME", home.toUtf8());
         errors_.clear();
         questions_ = 0;
         // Without the splash setting the program starts on the empty grid.

@@ -95,7 +95,13 @@ private slots:
         QVERIFY(configFilePath().startsWith(home_.path()));
     }
 
-    void init() { QFile::remove(configFilePath()); }
+    // A home of its own for every test and row: QSettings caches parsed files by path.
+    void init() {
+        static int row = 0;
+        const QString home = home_.path() + QString("/row%1").arg(++row);
+        QVERIFY(QDir().mkpath(home));
+        qputenv("HOME", home.toUtf8());
+    }
 
     void automaticCorrection_data() {
         QTest::addColumn<QString>("zoneMinutes");
