@@ -407,7 +407,7 @@ void TMainForm::RxDateEditChange() {
     }
 
     state_.busy = true;
-    RecomputeResult result = recomputeCalendar(input, state_, tz_);
+    RecomputeResult result = recomputeCalendar(input, state_, tz_, termCrossings_);
     state_ = result.state;
     state_.busy = true; // the controls are updated while Busy holds
     publish(result.publish);

@@ -146,6 +146,8 @@ private:
 
     const zorkan::TzDatabase& tz_;
     zorkan::CalendarState state_;
+    // The term crossings found so far: stepping through time then asks the Sun almost nothing.
+    zorkan::TermCrossingCache termCrossings_;
     TInterpritationForm* interpretation_ = nullptr;
     TOptionsForm* options_ = nullptr;
     TAboutForm* about_ = nullptr;

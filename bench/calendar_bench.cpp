@@ -60,6 +60,26 @@ void BM_RecomputeFamily(benchmark::State& state) {
 }
 BENCHMARK(BM_RecomputeFamily)->DenseRange(0, 7);
 
+// The window's arrows and a day's charts: consecutive two-hour steps, with the term crossings kept
+// from one step to the next. Starts in 1990 and walks on, some 4,400 steps a year.
+void BM_RecomputeFamilyStepping(benchmark::State& state) {
+    const TzDatabase tz = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
+    RecomputeInput in;
+    in.familyItem = static_cast<int>(state.range(0));
+    in.settings.zoneName = "Europe/Moscow";
+    in.settings.longitudeText = "37.37";
+    TermCrossingCache terms;
+    double days = encodeDays({1990, 1, 1}, {10, 30, 0, 0});
+    for (auto _ : state) {
+        const DateTimeParts p = splitDays(days);
+        in.date = p.date;
+        in.time = TimeOfDay{p.time.hour, p.time.minute, 0, 0};
+        benchmark::DoNotOptimize(recomputeCalendar(in, CalendarState{}, tz, terms));
+        days += 2.0 / 24;
+    }
+}
+BENCHMARK(BM_RecomputeFamilyStepping)->DenseRange(0, 7);
+
 RecomputeInput moscowInput(int family) {
     RecomputeInput in;
     in.familyItem = family;
@@ -70,10 +90,12 @@ RecomputeInput moscowInput(int family) {
 
 // Every iteration in a year no earlier iteration (nor the other benchmarks, which stay within
 // 1900-2100) has asked for: 阴盘法 then computes a Chinese year from nothing (two for a date
-// between the start of month 11 and 24 December, which needs the year's end first).
+// between the start of month 11 and 24 December, which needs the year's end first), and every
+// family searches for a term crossing that the crossings kept so far cannot give.
 void BM_RecomputeFamilyCold(benchmark::State& state) {
     const TzDatabase tz = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
     RecomputeInput in = moscowInput(static_cast<int>(state.range(0)));
+    TermCrossingCache terms;
     constexpr int kYears = 9900 - (2110 - 1890); // 100..9999 without 1890..2109
     int i = 0;
     for (auto _ : state) {
@@ -81,7 +103,7 @@ void BM_RecomputeFamilyCold(benchmark::State& state) {
         if (year >= 1890) year += 2110 - 1890;
         in.date = civilFromDays(daysFromCivil(CivilDate{year, 1, 1}) + (i * 37) % 365); // any day of the year
         in.time = TimeOfDay{10, 30, 0, 0};
-        benchmark::DoNotOptimize(recomputeCalendar(in, CalendarState{}, tz));
+        benchmark::DoNotOptimize(recomputeCalendar(in, CalendarState{}, tz, terms));
     }
 }
 BENCHMARK(BM_RecomputeFamilyCold)->DenseRange(0, 7)->Iterations(1500)->Unit(benchmark::kMicrosecond);

@@ -93,6 +93,12 @@ JiaZi CalendarState::hourPillar() const { return hourPillarOf(hourBranch, dayInd
 FourPillars CalendarState::pillars() const { return FourPillars{hourPillar(), jiaZiOf(dayIndex), monthJiaZi, yearJiaZi}; }
 
 RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarState& previous, const TzDatabase& tz) {
+    TermCrossingCache terms;
+    return recomputeCalendar(input, previous, tz, terms);
+}
+
+RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarState& previous, const TzDatabase& tz,
+                                  TermCrossingCache& terms) {
     RecomputeResult result;
     CalendarState& s = result.state;
     CalendarPublication& pub = result.publish;
@@ -125,16 +131,15 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     s.hourBranch = hourBranchOf(solar.time);
     pub.pillarChooserItem = s.hourPillar().value();
 
-    const TermAndPillars tp = CalcTermAndPillars(s.utcInstant, input.termClock);
+    const std::optional<TermAt> term = terms.termAt(s.utcInstant, input.termClock);
+    if (!term) return refused(std::move(result), previous, RangeRefusal::InstantOutOfRange);
+    const TermAndPillars& tp = term->pillars;
     s.termIndex = tp.term;
     s.yearJiaZi = tp.year;
     s.solarYear = tp.solarYear;
     s.monthJiaZi = tp.month;
     pub.status2 = pillarsText(s.dayIndex, s.monthJiaZi, s.yearJiaZi);
-
-    const std::optional<UtcInstant> termStart = FindTermStart(s.utcInstant, input.termClock);
-    if (!termStart) return refused(std::move(result), previous, RangeRefusal::InstantOutOfRange);
-    s.termStart = *termStart;
+    s.termStart = term->start;
     pub.term = s.termIndex;
     pub.termStartCivil = CivilInstant(s.termStart.days - s.zoneOffsetMinutes / kMinutesPerDay);
 
@@ -150,7 +155,7 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
         in.month = s.monthJiaZi;
         in.hour = s.hourBranch;
         in.hourPillar = s.hourPillar();
-        const std::optional<YuanJuChoice> chosen = chooseYuanJu(*family, in);
+        const std::optional<YuanJuChoice> chosen = chooseYuanJu(*family, in, terms);
         if (!chosen) return refused(std::move(result), previous, RangeRefusal::InstantOutOfRange);
         const YuanJuChoice& choice = *chosen;
         if (choice.yuan) {

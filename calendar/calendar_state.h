@@ -89,7 +89,12 @@ struct RecomputeResult {
 
 // The whole recomputation of the calendar for one moment. `previous` carries the values that
 // survive between runs (longitude offset, solar correction, zone minutes, and everything a failure
-// leaves untouched). Busy is false in every result.
+// leaves untouched). Busy is false in every result. `terms` keeps the term crossings found, so that
+// callers stepping through time (the window, a day's charts) pass the same one each time; the
+// results never depend on it.
+RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarState& previous,
+                                  const TzDatabase& tz, TermCrossingCache& terms);
+// The same for a single moment, with crossings kept only for this run.
 RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarState& previous,
                                   const TzDatabase& tz);
 

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "calendar/delta_t.h"
 #include "calendar/sun.h"
@@ -13,11 +14,23 @@ namespace {
 
 constexpr double kHour = 1.0 / 24;
 constexpr double kMinute = 1.0 / 1440;
+constexpr double kSecond = 1.0 / 86400;
 constexpr double kMeanSolarMotionDegPerDay = 0.9856;
 constexpr int kTermDegrees = 15;
+constexpr int kSegments = 24;
 const CivilDate kDayPillarEpoch{2021, 1, 16}; // a 甲子 day
 // No term lasts this long: a search that walks further has lost the crossing.
+constexpr double kLongestTermDays = 17;
 constexpr long kMaxTermMinutes = 17 * 1440;
+// No term is shorter than about 14.7 days (the Sun is fastest near perihelion) in any year the
+// calendar computes: a moment less than 14 days after a crossing still lies in the segment it opened.
+constexpr double kShortestTermDays = 14;
+// A crossing found by the secant search lies within milliseconds (in practice microseconds) of where
+// the longitude function changes segment: a moment or grid point a whole second from it is decided
+// by it without evaluating the Sun.
+constexpr double kDecidedMargin = kSecond;
+// The secant search counts as converged when its last step was below this (about 9 ms).
+constexpr double kConvergedStepDays = 1e-7;
 
 // Degrees past the last multiple of 15, 0 <= f < 15.
 double pastBoundary(double longitude) {
@@ -35,6 +48,67 @@ double longitudeDifference(double a, double b) {
     return d;
 }
 
+struct CrossingSearch {
+    UtcInstant instant;
+    bool converged = false;
+};
+
+CrossingSearch searchCrossing(double degrees, UtcInstant near, TermClock clock) {
+    // Secant iteration on the longitude, started from the mean motion.
+    double t0 = near.days;
+    double d0 = longitudeDifference(sunLongitudeAt(UtcInstant(t0), clock), degrees);
+    double t1 = t0 - d0 / kMeanSolarMotionDegPerDay;
+    double lastStep = std::fabs(t1 - t0);
+    for (int i = 0; i < 10; ++i) {
+        const double d1 = longitudeDifference(sunLongitudeAt(UtcInstant(t1), clock), degrees);
+        if (d1 == d0) break;
+        const double next = t1 - d1 * (t1 - t0) / (d1 - d0);
+        t0 = t1;
+        d0 = d1;
+        t1 = next;
+        lastStep = std::fabs(t1 - t0);
+        if (lastStep < 1e-9) break; // about 0.1 ms
+    }
+    return {UtcInstant(t1), lastStep < kConvergedStepDays};
+}
+
+// The earliest point u - j minutes of u's minute grid that lies in `segment`, the crossing into it
+// being at `crossing`: grid points a second or more either side of the crossing are decided by it,
+// nearer ones by the Sun.
+std::optional<UtcInstant> firstGridPointInSegment(UtcInstant u, int segment, double crossing, TermClock clock) {
+    const auto gridPoint = [&](long j) { return u.days - j * kMinute; };
+    const double back = std::floor((u.days - crossing) / kMinute);
+    if (!(back <= kMaxTermMinutes)) return std::nullopt;
+    long j = back > 0 ? static_cast<long>(back) : 0;
+    if (back >= 0 && gridPoint(j) - crossing >= kDecidedMargin && crossing - gridPoint(j + 1) >= kDecidedMargin)
+        return UtcInstant(gridPoint(j));
+    const auto inSegment = [&](long k) { return segmentOf(sunLongitudeAt(UtcInstant(gridPoint(k)), clock)) == segment; };
+    while (j > 0 && !inSegment(j)) --j;
+    while (inSegment(j + 1))
+        if (++j > kMaxTermMinutes) return std::nullopt;
+    return UtcInstant(gridPoint(j));
+}
+
+// The pillars of a moment in `term`; `beforeLiChun` tells whether the Sun lies strictly between 270°
+// and 315°, where January and February still belong to the previous year.
+TermAndPillars pillarsInTerm(UtcInstant u, SolarTerm term, bool beforeLiChun) {
+    TermAndPillars r;
+    const DateTimeParts parts = split(u);
+    const int y = parts.date.year;
+    r.year = JiaZi(Wrap60(static_cast<int16_t>((y - 3) % 60)));
+    r.solarYear = y;
+    if (beforeLiChun && (parts.date.month == 1 || parts.date.month == 2)) {
+        r.year = JiaZi(Wrap60(static_cast<int16_t>(r.year.value() - 1)));
+        r.solarYear = y - 1;
+    }
+    r.term = term;
+    const int monthNumber = (r.term.value() + 1) / 2; // 1 寅 .. 12 丑
+    r.month = JiaZi(Wrap60(static_cast<int16_t>(monthNumber + FiveTigerBase(r.year).value() - 1)));
+    return r;
+}
+
+bool beforeLiChun(double longitude) { return longitude > 270 && longitude < 315; }
+
 } // namespace
 
 double sunLongitudeAt(UtcInstant u, TermClock clock) {
@@ -43,21 +117,8 @@ double sunLongitudeAt(UtcInstant u, TermClock clock) {
 }
 
 TermAndPillars CalcTermAndPillars(UtcInstant u, TermClock clock) {
-    TermAndPillars r;
-    r.longitude = sunLongitudeAt(u, clock);
-    const DateTimeParts parts = split(u);
-    const int y = parts.date.year;
-    r.year = JiaZi(Wrap60(static_cast<int16_t>((y - 3) % 60)));
-    r.solarYear = y;
-    // January and February before 立春 (315°) still belong to the previous year.
-    if (r.longitude > 270 && r.longitude < 315 && (parts.date.month == 1 || parts.date.month == 2)) {
-        r.year = JiaZi(Wrap60(static_cast<int16_t>(r.year.value() - 1)));
-        r.solarYear = y - 1;
-    }
-    r.term = termOfLongitude(r.longitude);
-    const int monthNumber = (r.term.value() + 1) / 2; // 1 寅 .. 12 丑
-    r.month = JiaZi(Wrap60(static_cast<int16_t>(monthNumber + FiveTigerBase(r.year).value() - 1)));
-    return r;
+    const double longitude = sunLongitudeAt(u, clock);
+    return pillarsInTerm(u, termOfLongitude(longitude), beforeLiChun(longitude));
 }
 
 std::optional<UtcInstant> FindTermStartByStepping(UtcInstant u, TermClock clock) {
@@ -88,40 +149,75 @@ std::optional<UtcInstant> FindTermStartByStepping(UtcInstant u, TermClock clock)
 }
 
 UtcInstant longitudeCrossing(double degrees, UtcInstant near, TermClock clock) {
-    // Secant iteration on the longitude, started from the mean motion.
-    double t0 = near.days;
-    double d0 = longitudeDifference(sunLongitudeAt(UtcInstant(t0), clock), degrees);
-    double t1 = t0 - d0 / kMeanSolarMotionDegPerDay;
-    for (int i = 0; i < 10; ++i) {
-        const double d1 = longitudeDifference(sunLongitudeAt(UtcInstant(t1), clock), degrees);
-        if (d1 == d0) break;
-        const double next = t1 - d1 * (t1 - t0) / (d1 - d0);
-        t0 = t1;
-        d0 = d1;
-        t1 = next;
-        if (std::fabs(t1 - t0) < 1e-9) break; // about 0.1 ms
-    }
-    return UtcInstant(t1);
+    return searchCrossing(degrees, near, clock).instant;
 }
 
 std::optional<UtcInstant> FindTermStart(UtcInstant u, TermClock clock) {
+    TermCrossingCache fresh;
+    return fresh.termStart(u, clock);
+}
+
+std::optional<UtcInstant> TermCrossingCache::termStart(UtcInstant u, TermClock clock) {
+    const std::optional<TermAt> found = termAt(u, clock);
+    if (!found) return std::nullopt;
+    return found->start;
+}
+
+std::optional<TermAt> TermCrossingCache::termAt(UtcInstant u, TermClock clock) {
     // Far outside the range the minute grid no longer moves (u - j minutes == u) and the series
     // lose all meaning.
     if (!isComputableDay(u.days)) return std::nullopt;
-    const double lambdaU = sunLongitudeAt(u, clock);
-    const int segment = segmentOf(lambdaU);
-    const UtcInstant crossing = longitudeCrossing(
-        segment * kTermDegrees, u.minusDays(pastBoundary(lambdaU) / kMeanSolarMotionDegPerDay), clock);
+    TermAt result;
+    std::optional<Segment> segment = knownSegmentOf(u.days, clock);
+    if (segment) {
+        // A known segment never holds the solstice's own instant, so 270° < λ < 315° is a test of the
+        // segment's start.
+        const double startDegrees = segment->segment * kTermDegrees;
+        result.pillars = pillarsInTerm(u, termOfLongitude(startDegrees), startDegrees >= 270 && startDegrees < 315);
+    } else {
+        const double longitude = sunLongitudeAt(u, clock);
+        result.pillars = pillarsInTerm(u, termOfLongitude(longitude), beforeLiChun(longitude));
+        segment = segmentFromLongitude(u, longitude, clock);
+    }
+    const std::optional<UtcInstant> start = firstGridPointInSegment(u, segment->segment, segment->crossing, clock);
+    if (!start) return std::nullopt;
+    result.start = *start;
+    return result;
+}
 
-    // The earliest point u - j minutes that already lies in u's segment.
-    auto inSegment = [&](long j) { return segmentOf(sunLongitudeAt(UtcInstant(u.days - j * kMinute), clock)) == segment; };
-    const double back = std::floor((u - crossing) / kMinute);
-    if (!(back <= kMaxTermMinutes)) return std::nullopt;
-    long j = back > 0 ? static_cast<long>(back) : 0;
-    while (j > 0 && !inSegment(j)) --j;
-    while (inSegment(j + 1))
-        if (++j > kMaxTermMinutes) return std::nullopt;
-    return UtcInstant(u.days - j * kMinute);
+std::optional<TermCrossingCache::Segment> TermCrossingCache::knownSegmentOf(double days, TermClock clock) const {
+    const std::map<double, int>& known = crossings_[static_cast<int>(clock)];
+    const auto next = known.upper_bound(days);
+    if (next == known.begin()) return std::nullopt;
+    const auto last = std::prev(next);
+    if (days - last->first < kDecidedMargin) return std::nullopt;
+    const bool nextFollows = next != known.end() && next->second == (last->second + 1) % kSegments &&
+                             next->first - last->first < kLongestTermDays;
+    const bool beforeNext = nextFollows ? next->first - days >= kDecidedMargin
+                                        : days - last->first < kShortestTermDays &&
+                                              (next == known.end() || next->first - days >= kDecidedMargin);
+    if (!beforeNext) return std::nullopt;
+    return Segment{last->second, last->first};
+}
+
+TermCrossingCache::Segment TermCrossingCache::segmentFromLongitude(UtcInstant u, double longitude, TermClock clock) {
+    const int segment = segmentOf(longitude);
+    std::map<double, int>& known = crossings_[static_cast<int>(clock)];
+    // A known crossing into u's segment: the last one before u, or one found a hair after u.
+    const auto next = known.upper_bound(u.days);
+    if (next != known.end() && next->second == segment && next->first - u.days < kDecidedMargin)
+        return Segment{segment, next->first};
+    if (next != known.begin()) {
+        const auto last = std::prev(next);
+        if (last->second == segment && u.days - last->first < kLongestTermDays) return Segment{segment, last->first};
+    }
+    const CrossingSearch found = searchCrossing(
+        segment * kTermDegrees, u.minusDays(pastBoundary(longitude) / kMeanSolarMotionDegPerDay), clock);
+    if (found.converged) {
+        if (known.size() >= kMaxCrossings) known.clear();
+        known.emplace(found.instant.days, segment);
+    }
+    return Segment{segment, found.instant.days};
 }
 
 std::optional<std::vector<TermCrossing>> termCrossingsInYears(int fromYear, int toYear, TermClock clock) {

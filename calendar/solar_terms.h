@@ -2,6 +2,7 @@
 // pillars of a moment.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,6 @@ enum class TermClock { Utc, DynamicalTime };
 double sunLongitudeAt(UtcInstant u, TermClock clock = TermClock::Utc);
 
 struct TermAndPillars {
-    double longitude = 0.0;
     SolarTerm term{1};
     JiaZi year{1};
     int solarYear = 0; // Gregorian year of the instant, one less before 立春 in January and February
@@ -43,6 +43,42 @@ struct TermCrossing {
     SolarTerm term;
     UtcInstant instant;
 };
+// The term in force at a moment, with its pillars and its start: CalcTermAndPillars and
+// FindTermStart together.
+struct TermAt {
+    TermAndPillars pillars;
+    UtcInstant start;
+};
+
+// The Sun's 15-degree crossings found so far, kept so that moments near one another (the window's
+// two-hour steps, a day's twelve charts) learn their term and its start without a new search. A
+// moment that a known crossing decides costs no evaluation of the Sun, or two on the minute grid
+// when the grid point falls within a second of the crossing; any other moment searches as
+// FindTermStart does and keeps the crossing it finds, so it costs no more than FindTermStart alone.
+// The answers are always those of CalcTermAndPillars and FindTermStart: the cache changes how fast,
+// never what, it answers. Not safe for concurrent use; give each thread its own instance.
+class TermCrossingCache {
+public:
+    // FindTermStart(u, clock).
+    std::optional<UtcInstant> termStart(UtcInstant u, TermClock clock = TermClock::Utc);
+    // CalcTermAndPillars(u, clock) and FindTermStart(u, clock); none where FindTermStart gives none.
+    std::optional<TermAt> termAt(UtcInstant u, TermClock clock = TermClock::Utc);
+
+private:
+    struct Segment {
+        int segment = 0;    // 0..23: the Sun between 15 x segment and the next multiple of 15 degrees
+        double crossing = 0; // UTC days at which it reached 15 x segment
+    };
+    // The segment a moment lies in when the known crossings decide it.
+    std::optional<Segment> knownSegmentOf(double days, TermClock clock) const;
+    // The segment of a moment whose longitude was evaluated, with the crossing into it: a known one,
+    // or else searched for and kept.
+    Segment segmentFromLongitude(UtcInstant u, double longitude, TermClock clock);
+
+    static constexpr std::size_t kMaxCrossings = 4096; // per clock, some 170 years
+    std::map<double, int> crossings_[2];              // UTC days -> segment entered, per clock
+};
+
 // Every 15-degree crossing whose UTC year lies in [fromYear, toYear], in time order. None when the
 // years reach beyond the supported dates (0100..9999).
 std::optional<std::vector<TermCrossing>> termCrossingsInYears(int fromYear, int toYear,

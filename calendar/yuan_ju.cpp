@@ -48,13 +48,13 @@ Ju zhiRunJu(const YuanJuInput& in, Yuan yuan) {
 }
 
 // 阴阳法: Yuan by 60-day blocks counted from the start of the term that opened the half-year.
-std::optional<Yuan> yinYangYuan(const YuanJuInput& in) {
+std::optional<Yuan> yinYangYuan(const YuanJuInput& in, TermCrossingCache& terms) {
     const int t = in.term.value();
     int termsBack = 0;
     if (t <= 9) termsBack = t + 2;
     else if (t <= 21) termsBack = t - 10;
     else termsBack = t - 22;
-    const std::optional<UtcInstant> found = FindTermStart(in.utc.minusDays(15.0 * termsBack), in.termClock);
+    const std::optional<UtcInstant> found = terms.termStart(in.utc.minusDays(15.0 * termsBack), in.termClock);
     if (!found) return std::nullopt;
     const UtcInstant s = *found;
     const int n = dayIndexOf(dateOf(s)).value();
@@ -106,6 +106,11 @@ Ju DailyJu(Polarity half, Yuan yuan) {
 Yuan dayHeadYuan(DayIndex day) { return Yuan(mod(day.value(), 15) / 5 + 1); }
 
 std::optional<YuanJuChoice> chooseYuanJu(ChartFamily family, const YuanJuInput& in) {
+    TermCrossingCache terms;
+    return chooseYuanJu(family, in, terms);
+}
+
+std::optional<YuanJuChoice> chooseYuanJu(ChartFamily family, const YuanJuInput& in, TermCrossingCache& terms) {
     if (!isSupportedInstant(in.utc) || !isComputableDay(in.termStart.days)) return std::nullopt;
     YuanJuChoice c;
     switch (family) {
@@ -134,7 +139,7 @@ std::optional<YuanJuChoice> chooseYuanJu(ChartFamily family, const YuanJuInput& 
         break;
     case ChartFamily::YinYang:
         c.pillar = jiaZiOf(in.day);
-        c.yuan = yinYangYuan(in);
+        c.yuan = yinYangYuan(in, terms);
         if (!c.yuan) return std::nullopt;
         c.ju = DailyJu(polarityOf(in.term), *c.yuan);
         break;

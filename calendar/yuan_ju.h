@@ -41,7 +41,9 @@ struct YuanJuChoice {
 Yuan dayHeadYuan(DayIndex day); // five days from each 甲子, 己卯, 甲午, 己酉 are upper
 
 // None when the instant lies outside the supported range (isSupportedInstant) or its term start
-// outside the astronomy's (isComputableDay).
+// outside the astronomy's (isComputableDay). 阴阳法 looks up a second term start through `terms`.
+std::optional<YuanJuChoice> chooseYuanJu(ChartFamily family, const YuanJuInput& in, TermCrossingCache& terms);
+// The same with crossings kept only for this call.
 std::optional<YuanJuChoice> chooseYuanJu(ChartFamily family, const YuanJuInput& in);
 
 // LabelYuan captions: family 拆补法 writes "Нижний  Юань", the others " Нижний Юань".

@@ -59,9 +59,10 @@ DayChartsResult buildDayCharts(const DayChartsRequest& request, const TzDatabase
     int pillarItem = 0;
     int juItem = 0;
     std::string pillarsText;
+    TermCrossingCache terms; // the twelve moments lie in one or two terms
     for (int k = 0; k < kDayChartCount; ++k) {
         input.time = TimeOfDay{kFirstDayChartTime.hour + 2 * k, kFirstDayChartTime.minute, 0, 0};
-        RecomputeResult calendar = recomputeCalendar(input, state, tz);
+        RecomputeResult calendar = recomputeCalendar(input, state, tz, terms);
         if (calendar.error) {
             result.error = calendar.error;
             result.grids.clear();

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "calendar/solar_terms.h"
+#include "calendar/supported_range.h"
+
+namespace zorkan {
+namespace {
+
+constexpr double kMinute = 1.0 / 1440;
+constexpr double kSecond = 1.0 / 86400;
+
+double at(int y, int mo, int d, int h = 0, int mi = 0) { return encodeDays({y, mo, d}, {h, mi, 0, 0}); }
+
+// The stepping search reaches its grid point by other sums of steps: the same minute agrees to far
+// better than a second.
+bool sameGridPoint(UtcInstant a, UtcInstant b) { return std::fabs(a.days - b.days) * 86400 < 0.5; }
+
+struct Expected {
+    double instant;
+    TermAndPillars pillars;
+    UtcInstant start;
+};
+
+// Every instant answered by one cache, in the given order, against the searches that keep nothing:
+// the same grid point as the stepping reference and as FindTermStart (bit for bit), and the pillars
+// of CalcTermAndPillars.
+int mismatchesOf(const std::vector<Expected>& expected, TermClock clock, const char* order) {
+    TermCrossingCache cache;
+    int mismatches = 0;
+    for (const Expected& e : expected) {
+        const UtcInstant u(e.instant);
+        const std::optional<TermAt> got = cache.termAt(u, clock);
+        const bool same = got && sameGridPoint(got->start, e.start) &&
+                          got->start.days == FindTermStart(u, clock)->days && got->pillars.term == e.pillars.term &&
+                          got->pillars.year == e.pillars.year && got->pillars.solarYear == e.pillars.solarYear &&
+                          got->pillars.month == e.pillars.month;
+        if (!same && ++mismatches < 5)
+            ADD_FAILURE() << order << ": " << formatDateTime(e.instant, true) << " gives "
+                          << (got ? formatDateTime(got->start.days, true) : "none") << ", expected "
+                          << formatDateTime(e.start.days, true);
+    }
+    return mismatches;
+}
+
+std::vector<Expected> expectedFor(const std::vector<double>& instants, TermClock clock) {
+    std::vector<Expected> expected;
+    for (double x : instants)
+        expected.push_back({x, CalcTermAndPillars(UtcInstant(x), clock), FindTermStartByStepping(UtcInstant(x), clock).value()});
+    return expected;
+}
+
+void expectSameInEveryOrder(std::vector<Expected> expected, TermClock clock) {
+    std::mt19937_64 random(15122026);
+    std::shuffle(expected.begin(), expected.end(), random);
+    EXPECT_EQ(mismatchesOf(expected, clock, "shuffled"), 0);
+    const auto earlier = [](const Expected& a, const Expected& b) { return a.instant < b.instant; };
+    std::sort(expected.begin(), expected.end(), earlier);
+    EXPECT_EQ(mismatchesOf(expected, clock, "forwards"), 0);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(mismatchesOf(expected, clock, "backwards"), 0);
+}
+
+// Moments the known crossings decide, moments within a second of a crossing (where the cache must
+// ask the Sun), the first and last minutes of terms, 立春 in January and February, and the window's
+// two-hour steps through two years.
+TEST(TermCrossingCache, AnswersAsTheSearchesThatKeepNothing) {
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> anyInstant(at(1800, 1, 1), at(2200, 1, 1));
+    std::uniform_real_distribution<double> seconds(0, 59.999);
+    std::vector<double> instants;
+    for (int i = 0; i < 3000; ++i) instants.push_back(anyInstant(random));
+    const std::vector<TermCrossing> crossings = termCrossingsInYears(1995, 2004).value();
+    for (const TermCrossing& c : crossings) {
+        for (double s : {0.2, 0.9, 1.1, 3.0}) {
+            instants.push_back(c.instant.days + s * kSecond);
+            instants.push_back(c.instant.days - s * kSecond);
+        }
+        instants.push_back(c.instant.days + seconds(random) * kSecond);
+        instants.push_back(c.instant.days - seconds(random) * kSecond);
+    }
+    for (double x = at(2020, 1, 1, 0, 10); x < at(2022, 1, 1); x += 2.0 / 24) instants.push_back(x);
+    expectSameInEveryOrder(expectedFor(instants, TermClock::Utc), TermClock::Utc);
+}
+
+TEST(TermCrossingCache, DynamicalTimeStepsAndCrossings) {
+    std::vector<double> instants;
+    for (double x = at(1650, 1, 1, 0, 10); x < at(1651, 1, 1); x += 2.0 / 24) instants.push_back(x);
+    const std::vector<TermCrossing> crossings = termCrossingsInYears(2021, 2021, TermClock::DynamicalTime).value();
+    for (const TermCrossing& c : crossings)
+        for (double s : {-30.0, -0.5, 0.5, 30.0}) instants.push_back(c.instant.days + s * kSecond);
+    expectSameInEveryOrder(expectedFor(instants, TermClock::DynamicalTime), TermClock::DynamicalTime);
+}
+
+// Five-day steps through two centuries keep more crossings than the cache holds: it starts afresh
+// and still answers the same.
+TEST(TermCrossingCache, StartsAfreshWhenFull) {
+    TermCrossingCache cache;
+    int mismatches = 0;
+    for (double x = at(1900, 1, 1, 12); x < at(2100, 1, 1); x += 5.0 - kMinute / 3) {
+        const UtcInstant u(x);
+        if (cache.termStart(u)->days != FindTermStart(u)->days && ++mismatches < 5)
+            ADD_FAILURE() << formatDateTime(x, true);
+    }
+    EXPECT_EQ(mismatches, 0);
+    for (double days : {std::nan(""), std::numeric_limits<double>::infinity(), kEndComputableDay, kFirstComputableDay - 1e-6})
+        EXPECT_FALSE(cache.termAt(UtcInstant(days))) << days;
+}
+
+// The cache takes a moment less than 14 days after a crossing to lie in the term that crossing
+// opened: no term of the years the calendar computes is that short.
+TEST(TermCrossingCache, NoTermIsShorterThanFourteenDays) {
+    double shortest = 100;
+    for (int year = 100; year < 9999; year += 61) {
+        const std::vector<TermCrossing> crossings = termCrossingsInYears(year, year + 1).value();
+        for (size_t i = 1; i < crossings.size(); ++i)
+            shortest = std::min(shortest, crossings[i].instant.days - crossings[i - 1].instant.days);
+    }
+    std::printf("shortest term: %.3f days\n", shortest);
+    EXPECT_GT(shortest, 14.5);
+}
+
+} // namespace
+} // namespace zorkan
