@@ -53,7 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto seconds = parseClockSeconds(set.correctionMagnitudeText))
         previous.solarCorrection = SignedSpan{set.correctionSignText == "-" ? -1 : 1, *seconds};
 
+    // The term crossings kept from earlier inputs must never change an answer.
+    static TermCrossingCache keptCrossings;
     const RecomputeResult r = recomputeCalendar(in, previous, database());
+    const RecomputeResult kept = recomputeCalendar(in, previous, database(), keptCrossings);
+    if (kept.error != r.error || kept.state.termStart.days != r.state.termStart.days ||
+        kept.state.termIndex != r.state.termIndex || kept.state.monthJiaZi != r.state.monthJiaZi ||
+        kept.state.yearJiaZi != r.state.yearJiaZi || kept.publish.juChooserItem != r.publish.juChooserItem ||
+        kept.publish.yuanCaption != r.publish.yuanCaption)
+        __builtin_trap();
     if (r.error) return 0;
 
     BuildRequest request;
