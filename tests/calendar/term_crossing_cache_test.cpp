@@ -67,23 +67,33 @@ void expectSameInEveryOrder(std::vector<Expected> expected, TermClock clock) {
     EXPECT_EQ(mismatchesOf(expected, clock, "backwards"), 0);
 }
 
-// Moments the known crossings decide, moments within a second of a crossing (where the cache must
-// ask the Sun), the first and last minutes of terms, 立春 in January and February, and the window's
-// two-hour steps through two years.
-TEST(TermCrossingCache, AnswersAsTheSearchesThatKeepNothing) {
+// The instants of the comparison of FindTermStart with the stepping search (solar_terms_test), drawn
+// the same way: random moments of four centuries, the first minute of terms and the minute before.
+std::vector<double> comparisonInstants() {
     std::mt19937_64 random(20261215);
     std::uniform_real_distribution<double> anyInstant(at(1800, 1, 1), at(2200, 1, 1));
     std::uniform_real_distribution<double> seconds(0, 59.999);
     std::vector<double> instants;
-    for (int i = 0; i < 3000; ++i) instants.push_back(anyInstant(random));
+    for (int i = 0; i < 9000; ++i) instants.push_back(anyInstant(random));
+    const std::vector<TermCrossing> crossings = termCrossingsInYears(1800, 2200).value();
+    for (const TermCrossing& c : crossings) {
+        if (random() % 8 != 0) continue;
+        instants.push_back(c.instant.days + seconds(random) / 86400);
+        instants.push_back(c.instant.days - seconds(random) / 86400);
+    }
+    return instants;
+}
+
+// Those instants, moments within a second or so of a crossing (where the cache must ask the Sun),
+// and the window's two-hour steps through two years.
+TEST(TermCrossingCache, AnswersAsTheSearchesThatKeepNothing) {
+    std::vector<double> instants = comparisonInstants();
     const std::vector<TermCrossing> crossings = termCrossingsInYears(1995, 2004).value();
     for (const TermCrossing& c : crossings) {
         for (double s : {0.2, 0.9, 1.1, 3.0}) {
             instants.push_back(c.instant.days + s * kSecond);
             instants.push_back(c.instant.days - s * kSecond);
         }
-        instants.push_back(c.instant.days + seconds(random) * kSecond);
-        instants.push_back(c.instant.days - seconds(random) * kSecond);
     }
     for (double x = at(2020, 1, 1, 0, 10); x < at(2022, 1, 1); x += 2.0 / 24) instants.push_back(x);
     expectSameInEveryOrder(expectedFor(instants, TermClock::Utc), TermClock::Utc);
