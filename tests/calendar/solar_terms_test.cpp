@@ -7,6 +7,7 @@
 
 #include "calendar/solar_terms.h"
 #include "calendar/supported_range.h"
+#include "support/term_start_instants.h"
 
 namespace zorkan {
 namespace {
@@ -87,18 +88,8 @@ TEST(TermAndPillars, MonthsAroundTheTurnOfTheYear) {
 }
 
 TEST(FindTermStart, RootSearchMatchesSteppingOverFourCenturies) {
-    std::mt19937_64 random(20261215);
-    std::uniform_real_distribution<double> anyInstant(at(1800, 1, 1), at(2200, 1, 1));
-    std::uniform_real_distribution<double> seconds(0, 59.999);
-    std::vector<double> instants;
-    for (int i = 0; i < 9000; ++i) instants.push_back(anyInstant(random));
-    // Instants in the first minute of a term, and just before a term starts.
-    const std::vector<TermCrossing> crossings = termCrossingsInYears(1800, 2200).value();
-    for (const TermCrossing& c : crossings) {
-        if (random() % 8 != 0) continue;
-        instants.push_back(c.instant.days + seconds(random) / 86400);
-        instants.push_back(c.instant.days - seconds(random) / 86400);
-    }
+    // Random instants, instants in the first minute of a term, and just before a term starts.
+    const std::vector<double> instants = test_support::termStartComparisonInstants();
     ASSERT_GT(instants.size(), 10000u);
     int mismatches = 0;
     for (double x : instants) {

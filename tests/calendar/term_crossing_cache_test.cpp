@@ -9,6 +9,7 @@
 
 #include "calendar/solar_terms.h"
 #include "calendar/supported_range.h"
+#include "support/term_start_instants.h"
 
 namespace zorkan {
 namespace {
@@ -67,27 +68,10 @@ void expectSameInEveryOrder(std::vector<Expected> expected, TermClock clock) {
     EXPECT_EQ(mismatchesOf(expected, clock, "backwards"), 0);
 }
 
-// The instants of the comparison of FindTermStart with the stepping search (solar_terms_test), drawn
-// the same way: random moments of four centuries, the first minute of terms and the minute before.
-std::vector<double> comparisonInstants() {
-    std::mt19937_64 random(20261215);
-    std::uniform_real_distribution<double> anyInstant(at(1800, 1, 1), at(2200, 1, 1));
-    std::uniform_real_distribution<double> seconds(0, 59.999);
-    std::vector<double> instants;
-    for (int i = 0; i < 9000; ++i) instants.push_back(anyInstant(random));
-    const std::vector<TermCrossing> crossings = termCrossingsInYears(1800, 2200).value();
-    for (const TermCrossing& c : crossings) {
-        if (random() % 8 != 0) continue;
-        instants.push_back(c.instant.days + seconds(random) / 86400);
-        instants.push_back(c.instant.days - seconds(random) / 86400);
-    }
-    return instants;
-}
-
-// Those instants, moments within a second or so of a crossing (where the cache must ask the Sun),
-// and the window's two-hour steps through two years.
+// The instants FindTermStart is compared on, moments within a second or so of a crossing (where the
+// cache must ask the Sun), and the window's two-hour steps through two years.
 TEST(TermCrossingCache, AnswersAsTheSearchesThatKeepNothing) {
-    std::vector<double> instants = comparisonInstants();
+    std::vector<double> instants = test_support::termStartComparisonInstants();
     const std::vector<TermCrossing> crossings = termCrossingsInYears(1995, 2004).value();
     for (const TermCrossing& c : crossings) {
         for (double s : {0.2, 0.9, 1.1, 3.0}) {
