@@ -24,6 +24,16 @@ void BM_TzLoadDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_TzLoadDatabase)->Unit(benchmark::kMillisecond);
 
+// What a one-shot command with --zone reads: one zone and its rules, then its first answer.
+void BM_TzLoadZone(benchmark::State& state) {
+    const CivilInstant local(encodeDays({2021, 3, 21}, {15, 30}));
+    for (auto _ : state) {
+        const TzDatabase db = TzDatabase::loadZone(ZORKAN_STAGED_TZDATA_DIR, "Europe/Moscow");
+        benchmark::DoNotOptimize(db.localToUtc(local, "Europe/Moscow"));
+    }
+}
+BENCHMARK(BM_TzLoadZone)->Unit(benchmark::kMicrosecond);
+
 void BM_TzLocalToUtc(benchmark::State& state) {
     const TzDatabase db = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
     const std::vector<std::string> zones = {"Europe/Moscow", "Europe/Berlin", "America/New_York",

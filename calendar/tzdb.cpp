@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -192,6 +193,7 @@ constexpr std::string_view kLineKinds[] = {"Rule", "Zone", "Link"};
 enum LineKind { kRuleLine = 0, kZoneLine = 1, kLinkLine = 2 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Unsigned decimal number; false on anything else or on overflow past `limit`.
 bool parseUnsigned(std::string_view s, int64_t limit, int64_t& out) {
@@ -363,11 +365,12 @@ bool parseDayRule(std::string_view s, DayRule& rule) {
 // into a field and are dropped.
 constexpr size_t kMaxFields = 12;
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
+
 size_t splitFields(std::string_view line, std::string_view (&fields)[kMaxFields], std::string (&unquoted)[kMaxFields]) {
     size_t count = 0;
     size_t i = 0;
     const size_t n = line.size();
-    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; };
     while (true) {
         while (i < n && isBlank(line[i])) ++i;
         if (i >= n || line[i] == '#') return count;
@@ -393,6 +396,70 @@ size_t splitFields(std::string_view line, std::string_view (&fields)[kMaxFields]
         }
         fields[count++] = field;
     }
+}
+
+// The first two fields of a line as splitFields gives them (empty where the line has fewer), or
+// false when a quote begins within them and only a full split can tell.
+bool peekTwoFields(std::string_view line, std::string_view& first, std::string_view& second) {
+    std::string_view* const out[2] = {&first, &second};
+    first = second = {};
+    size_t i = 0;
+    const size_t n = line.size();
+    for (std::string_view* field : out) {
+        while (i < n && isBlank(line[i])) ++i;
+        if (i >= n || line[i] == '#') return true;
+        const size_t begin = i;
+        for (; i < n && !isBlank(line[i]) && line[i] != '#'; ++i)
+            if (line[i] == '"') return false;
+        *field = line.substr(begin, i - begin);
+    }
+    return true;
+}
+
+using NameSet = std::set<std::string, std::less<>>;
+
+// Which lines a partial load parses; the others are stepped over as lines that are not kept.
+struct LineFilter {
+    const NameSet* zones = nullptr; // Zone lines of these names, with their continuations
+    const NameSet* rules = nullptr; // Rule lines of these rule-set names
+    const NameSet* links = nullptr; // Link lines of these link names
+    bool everyLink = false;         // or every Link line
+};
+
+bool keeps(const NameSet* set, std::string_view name) { return set && set->count(name) != 0; }
+
+// The whole file at once; nullopt when it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    return text;
+}
+
+// The regular files of the folder in name order, each read whole; files that cannot be read are
+// left out, a missing folder gives none.
+std::vector<std::string> readFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (it->is_regular_file(typeEc)) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    std::vector<std::string> texts;
+    for (const fs::path& file : files)
+        if (auto text = readFile(file)) texts.push_back(std::move(*text));
+    return texts;
 }
 
 } // namespace
@@ -424,8 +491,9 @@ struct TzDatabase::Impl {
     };
     std::unordered_map<std::string, uint32_t> zoneNameSeen;
 
-    void parseText(std::string_view text);
+    void parseText(std::string_view text, const LineFilter* filter = nullptr);
     void parseLine(std::string_view line, ParseState& st);
+    void parseLineIfKept(std::string_view line, ParseState& st, const LineFilter& filter);
     bool parseZoneFields(const std::string_view* f, size_t n, ZoneLine& zl);
     uint32_t ruleSetFor(std::string_view name, ParseState& st);
     void finish();
@@ -495,8 +563,7 @@ void TzDatabase::Impl::parseLine(std::string_view line, ParseState& st) {
         return;
     }
     const char first = f[0].empty() ? '\0' : f[0][0];
-    const bool startsWithLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-    if (st.expectContinuation && !startsWithLetter) {
+    if (st.expectContinuation && !isLetter(first)) {
         st.expectContinuation = false;
         ZoneLine zl;
         if (!parseZoneFields(f, n, zl)) return; // the zone ends with the lines read so far
@@ -552,14 +619,56 @@ void TzDatabase::Impl::parseLine(std::string_view line, ParseState& st) {
     }
 }
 
-void TzDatabase::Impl::parseText(std::string_view text) {
+// Parses the lines the filter keeps and steps over the rest, leaving the parser state as a full
+// parse would for every kept line: a line that is not kept ends any zone being read, and the
+// continuation lines of a zone that is not kept are dropped as parseLine drops those of a
+// duplicate zone.
+void TzDatabase::Impl::parseLineIfKept(std::string_view line, ParseState& st, const LineFilter& filter) {
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    if (i == line.size() || line[i] == '#') return; // blank or comment: a continuation may still follow
+    if (!isLetter(line[i]) && line[i] != '"') {
+        // Only a continuation of a zone being kept is read; others are dropped unread.
+        if (st.expectContinuation && st.keepZone) return parseLine(line, st);
+        st.expectContinuation = false;
+        return;
+    }
+    std::string_view first, second;
+    if (!peekTwoFields(line, first, second)) return parseLine(line, st);
+    switch (lookupWord(first, kLineKinds)) {
+    case kRuleLine:
+        if (keeps(filter.rules, second)) return parseLine(line, st);
+        break;
+    case kZoneLine:
+        if (keeps(filter.zones, second)) return parseLine(line, st);
+        break;
+    case kLinkLine: {
+        // Link TARGET LINK-NAME: the name is the third field.
+        std::string_view f[kMaxFields];
+        std::string unquoted[kMaxFields];
+        if (splitFields(line, f, unquoted) == 3 && (filter.everyLink || keeps(filter.links, f[2])))
+            return parseLine(line, st);
+        break;
+    }
+    default:
+        break;
+    }
+    st.expectContinuation = false;
+}
+
+void TzDatabase::Impl::parseText(std::string_view text, const LineFilter* filter) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     ParseState st;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        parseLine(text.substr(pos, end - pos), st);
+        const std::string_view line = text.substr(pos, end - pos);
+        if (filter) {
+            parseLineIfKept(line, st, *filter);
+        } else {
+            parseLine(line, st);
+        }
         pos = end + 1;
     }
 }
@@ -794,24 +903,42 @@ TzDatabase TzDatabase::fromSource(const std::string& text) {
 }
 
 TzDatabase TzDatabase::loadFolder(const std::string& folder) {
-    namespace fs = std::filesystem;
     TzDatabase db;
     try {
-        std::error_code ec;
-        std::vector<fs::path> files;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code typeEc;
-            if (it->is_regular_file(typeEc)) files.push_back(it->path());
+        for (const std::string& text : readFolder(folder)) db.impl_->parseText(text);
+        db.impl_->finish();
+    } catch (const std::exception&) {
+        db = TzDatabase();
+    }
+    return db;
+}
+
+TzDatabase TzDatabase::loadZone(const std::string& folder, const std::string& name) {
+    TzDatabase db;
+    try {
+        const std::vector<std::string> texts = readFolder(folder);
+        // The links alone first: every name the asked one can lead to through them (through every
+        // link of a name, as a full load may settle on any of them).
+        Impl linksOnly;
+        LineFilter everyLink;
+        everyLink.everyLink = true;
+        for (const std::string& text : texts) linksOnly.parseText(text, &everyLink);
+        NameSet reachable{name};
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const Link& l : linksOnly.links)
+                if (reachable.count(l.name) && reachable.insert(l.target).second) grew = true;
         }
-        std::sort(files.begin(), files.end(),
-                  [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
-        std::string text;
-        for (const fs::path& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) continue;
-            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            db.impl_->parseText(text);
-        }
+        // Then the zones and links of those names, and last the rule sets their lines name.
+        LineFilter zonesAndLinks;
+        zonesAndLinks.zones = &reachable;
+        zonesAndLinks.links = &reachable;
+        for (const std::string& text : texts) db.impl_->parseText(text, &zonesAndLinks);
+        NameSet ruleNames;
+        for (const auto& entry : db.impl_->ruleSetIndex) ruleNames.insert(entry.first);
+        LineFilter rules;
+        rules.rules = &ruleNames;
+        for (const std::string& text : texts) db.impl_->parseText(text, &rules);
         db.impl_->finish();
     } catch (const std::exception&) {
         db = TzDatabase();

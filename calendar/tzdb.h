@@ -37,6 +37,10 @@ public:
     // damaged file gives an empty (or partial) database, never an exception: lines that do not
     // parse are skipped.
     static TzDatabase loadFolder(const std::string& folder);
+    // Reads from the folder only what one name needs: the zone of that name, or the zone its links
+    // lead to, and the rule sets the zone's lines name. Its answers for that name are those of
+    // loadFolder; names() lists only what was read. An unknown name gives an empty database.
+    static TzDatabase loadZone(const std::string& folder, const std::string& name);
     // Reads source text directly (tests, fixtures).
     static TzDatabase fromSource(const std::string& text);
 

@@ -142,8 +142,9 @@ std::string tzAnswer(const TzDatabase& tz, const std::string& zone, const std::s
 
 int tzBody(const Args& args) {
     const Options o(args, tzDescription());
-    const auto tz = loadTzDatabase(o, true);
     if (auto zone = o.value("zone")) {
+        // One question about one zone: only that zone's lines are read.
+        const auto tz = zone->empty() ? loadTzDatabase(o) : loadZoneOfOptions(o);
         requireKnownZone(*tz, *zone);
         const std::string local = o.required("local");
         if (!isSupportedDate(dateOf(CivilInstant(*parseIsoDateTime(local))))) return refuse(RangeRefusal::DateOutOfRange);
@@ -156,6 +157,7 @@ int tzBody(const Args& args) {
         return 1;
     }
     if (o.has("local")) throw UsageError("option --local needs --zone");
+    const auto tz = loadTzDatabase(o);
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -172,7 +174,7 @@ int tzBody(const Args& args) {
 
 int zonesBody(const Args& args) {
     const Options o(args, zonesDescription());
-    for (const std::string& name : loadTzDatabase(o, true)->names()) std::cout << name << "\n";
+    for (const std::string& name : loadTzDatabase(o)->names()) std::cout << name << "\n";
     return 0;
 }
 

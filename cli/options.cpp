@@ -212,12 +212,25 @@ TermClock termClockOf(const Options& o) {
     return o.has("exact-terms") ? TermClock::DynamicalTime : TermClock::Utc;
 }
 
-std::shared_ptr<const TzDatabase> loadTzDatabase(const Options& o, bool needed) {
-    const std::string folder = o.value("tzdata").value_or(defaultTzdataFolder());
+namespace {
+std::string tzdataFolderOf(const Options& o) { return o.value("tzdata").value_or(defaultTzdataFolder()); }
+} // namespace
+
+std::shared_ptr<const TzDatabase> loadTzDatabase(const Options& o) {
+    const std::string folder = tzdataFolderOf(o);
     auto tz = std::make_shared<const TzDatabase>(TzDatabase::loadFolder(folder));
-    if (needed && tz->names().empty())
+    if (tz->names().empty())
         throw UsageError("no time zones in the folder '" + shown(folder) +
                          "' (it should hold the IANA source files; see --tzdata)");
+    return tz;
+}
+
+std::shared_ptr<const TzDatabase> loadZoneOfOptions(const Options& o) {
+    const std::string zone = o.value("zone").value_or("");
+    if (zone.empty()) return std::make_shared<const TzDatabase>();
+    auto tz = std::make_shared<const TzDatabase>(TzDatabase::loadZone(tzdataFolderOf(o), zone));
+    // A name or folder that gives no such zone: the whole folder, to say which of the two is wrong.
+    if (!tz->exists(zone)) requireKnownZone(*loadTzDatabase(o), zone);
     return tz;
 }
 
@@ -241,7 +254,7 @@ void requireKnownZone(const TzDatabase& tz, const std::string& zone) {
 }
 
 CalendarRun calendarRunFromOptions(const Options& o) {
-    return calendarRunFromOptions(o, loadTzDatabase(o, !o.value("zone").value_or("").empty()));
+    return calendarRunFromOptions(o, loadZoneOfOptions(o));
 }
 
 CalendarRun calendarRunFromOptions(const Options& o, std::shared_ptr<const TzDatabase> tz) {

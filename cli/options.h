@@ -89,9 +89,12 @@ TermClock termClockOf(const Options& options);
 // --longitude-sign --manual-correction --tzdata.
 const OptionTable& calendarOptionTable();
 
-// The time-zone database of --tzdata (or the default folder). A folder that gives no zone is
-// refused when `needed`: a zone name was asked for, or the subcommand is about zones.
-std::shared_ptr<const TzDatabase> loadTzDatabase(const Options& options, bool needed);
+// The whole time-zone database of --tzdata (or the default folder); a folder that gives no zone is
+// refused.
+std::shared_ptr<const TzDatabase> loadTzDatabase(const Options& options);
+// What the calendar options need of it: nothing without --zone, else only that zone's lines. An
+// unknown zone is refused as requireKnownZone does (or the folder, when it gives no zone at all).
+std::shared_ptr<const TzDatabase> loadZoneOfOptions(const Options& options);
 // Refuses a zone name the database does not know, suggesting a name that differs only in case or
 // surrounding blanks.
 void requireKnownZone(const TzDatabase& tz, const std::string& zone);

@@ -85,6 +85,11 @@ TEST(Cli, BadArgumentsAndRefusals) {
         {"lunar --from 2021-02-30 --to 2021-03-01", 2, "bad --from"},
         {"calendar --date 2021-03-28 --time 02:30 --zone Europe/Berlin", 1,
          "error: The time 2021-03-28 02:30:00 does not exist in Europe/Berlin"},
+        // Only the zone asked for is read; a wrong name or folder is still told apart.
+        {"calendar --date 2021-01-01 --time 10:00 --zone \\ europe/moscow", 2, "(did you mean Europe/Moscow?)"},
+        {"chart --date 2021-01-01 --time 10:00 --zone Europe/Moscow --tzdata /nonexistent", 2,
+         "no time zones in the folder '/nonexistent'"},
+        {"tz --zone US/Eastern --local '2021-07-01 12:00:00'", 0, "utc: 2021-07-01 16:00:00"},
     };
     for (const auto& c : cases) {
         const CliRun r = cli(std::string(c.args) + (std::string(c.args).rfind("calendar", 0) == 0 ? " " + kTz : ""));

@@ -449,6 +449,92 @@ TEST(TzDatabase, EveryZoneAgreesWithTheCLibraryFrom1900To2037) {
     EXPECT_GT(zones, 300);
 }
 
+// --- Loading one zone ----------------------------------------------------------------------------
+
+// The first query on which a database that read only `name` answers otherwise than the whole
+// folder: offsets and wall-clock conversions every 29 days from 1800 to 2100, and a few far years.
+std::optional<std::string> firstDisagreement(const TzDatabase& whole, const TzDatabase& partial, const std::string& name) {
+    std::vector<double> days;
+    for (double d = at("1800-01-01 00:00:00"); d < at("2100-01-01 00:00:00"); d += 29.25) days.push_back(d);
+    for (const char* far : {"0100-03-01 12:00:00", "1000-07-01 00:00:00", "5000-07-01 00:00:00", "9999-12-30 23:00:00"})
+        days.push_back(at(far));
+    const auto offsetText = [&](const TzDatabase& db, double d) {
+        const auto r = db.offsetMinutesAt(UtcInstant(d), name);
+        if (const auto* e = std::get_if<TzError>(&r)) return "error: " + e->message;
+        return std::to_string(std::get<double>(r));
+    };
+    for (double d : days) {
+        if (offsetText(whole, d) != offsetText(partial, d)) return "offset at " + formatDateTime(d);
+        if (utcText(whole.localToUtc(CivilInstant(d), name)) != utcText(partial.localToUtc(CivilInstant(d), name)))
+            return "local " + formatDateTime(d);
+    }
+    return std::nullopt;
+}
+
+TEST(TzDatabase, LoadingOneZoneAnswersAsTheWholeFolderForEveryName) {
+    const TzDatabase whole = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
+    const std::vector<std::string> names = whole.names();
+    ASSERT_GT(names.size(), 500u);
+    int disagreements = 0;
+    for (const std::string& name : names) {
+        const TzDatabase partial = TzDatabase::loadZone(ZORKAN_STAGED_TZDATA_DIR, name);
+        ASSERT_TRUE(partial.exists(name)) << name;
+        const auto where = firstDisagreement(whole, partial, name);
+        if (where && ++disagreements < 10) ADD_FAILURE() << name << ": " << *where;
+    }
+    EXPECT_EQ(disagreements, 0);
+    // Europe/Moscow reads its own lines and the Russia rules, nothing of Europe/Berlin.
+    const TzDatabase moscow = TzDatabase::loadZone(ZORKAN_STAGED_TZDATA_DIR, "Europe/Moscow");
+    EXPECT_EQ(moscow.names(), std::vector<std::string>{"Europe/Moscow"});
+    EXPECT_TRUE(TzDatabase::loadZone(ZORKAN_STAGED_TZDATA_DIR, "Europe/Atlantis").names().empty());
+    EXPECT_TRUE(TzDatabase::loadZone("/nonexistent/tzdata/folder", "Europe/Moscow").names().empty());
+}
+
+// The choices a whole load makes among clashing lines, spread over files: the first zone of a name
+// that parses wins over later ones and over links, the first link of a name is the one followed,
+// chains of links, quoted fields, continuation lines of zones that are not read, rules before and
+// after their zone and in another file.
+TEST(TzDatabase, LoadingOneZoneMakesTheWholeLoadsChoices) {
+    TempFolder folder;
+    folder.write("a_rules", "R Late 2000 ma - Mar lastSu 1u 1 S\n"
+                            "R Late 2000 ma - O lastSu 1u 0 -\n");
+    folder.write("b_zones",
+                 "Z T/Broken 1:00 - X 20xx\n"           // does not parse: the next T/Broken wins
+                 "Z T/Broken 2:00 Late X\n"
+                 "Z T/Dup 3:00 - X 1990\n"
+                 "4:00 - Y\n"
+                 "Z T/Dup 5:00 - X\n"                   // a later zone of the same name: ignored
+                 "6:00 - Z\n"                           // not a continuation: skipped
+                 "Z \"T/Quoted\" -1:00 Late X 2010 Jun\n"
+                 "-2 Late Y\n"
+                 "Z T/Other 7:00 - X 1980\n"
+                 "8:00 - Y\n"
+                 "Z T/Link 9:00 - X\n"                  // a zone of a name that is also a link wins
+                 "L T/Dup T/Link\n"
+                 "L T/Nowhere T/FirstDangling\n"        // first link of this name leads nowhere
+                 "L T/Dup T/FirstDangling\n"
+                 "L T/Broken T/Chain2\n"                // a chain listed from its far end
+                 "L T/Chain2 T/Chain1\n"
+                 "L T/Quoted \"T/Q Alias\"\n");
+    folder.write("c_rules", "R Late 1990 1999 - Ap 1 2 1 D\n"
+                            "R Late 1990 1999 - S 1 2 0 S\n");
+    const TzDatabase whole = TzDatabase::loadFolder(folder.path());
+    const std::vector<std::string> names = whole.names();
+    ASSERT_EQ(names.size(), 9u);
+    for (const std::string& name : names) {
+        const TzDatabase partial = TzDatabase::loadZone(folder.path(), name);
+        ASSERT_TRUE(partial.exists(name)) << name;
+        EXPECT_EQ(firstDisagreement(whole, partial, name), std::nullopt) << name;
+    }
+    // The chosen lines themselves: summer time from the rules of both files, the first T/Dup.
+    const TzDatabase chain = TzDatabase::loadZone(folder.path(), "T/Chain1");
+    EXPECT_EQ(std::get<double>(chain.offsetMinutesAt(UtcInstant(at("1995-07-01 00:00:00")), "T/Chain1")), -180);
+    EXPECT_EQ(std::get<double>(chain.offsetMinutesAt(UtcInstant(at("2021-07-01 00:00:00")), "T/Chain1")), -180);
+    EXPECT_EQ(std::get<double>(chain.offsetMinutesAt(UtcInstant(at("2021-01-01 00:00:00")), "T/Chain1")), -120);
+    const TzDatabase dup = TzDatabase::loadZone(folder.path(), "T/FirstDangling");
+    EXPECT_EQ(std::get<double>(dup.offsetMinutesAt(UtcInstant(at("2021-01-01 00:00:00")), "T/FirstDangling")), -240);
+}
+
 // --- Many rules ---------------------------------------------------------------------------------
 
 using test_support::manyRulesSource;
