@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "calendar/supported_range.h"
 
@@ -418,35 +423,94 @@ bool peekTwoFields(std::string_view line, std::string_view& first, std::string_v
 
 using NameSet = std::set<std::string, std::less<>>;
 
+// Calls f with each line of a source text, without its LF; a leading byte-order mark is skipped.
+template <class F>
+void forEachLine(std::string_view text, F&& f) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        f(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+}
+
+// Adds to `names` the target of every link of the text whose name is among them, as the reader
+// would take the Link line; true when a name was new.
+bool addLinkTargets(std::string_view text, NameSet& names) {
+    bool added = false;
+    forEachLine(text, [&](std::string_view line) {
+        const size_t i = line.find_first_not_of(" \t\f\v\r");
+        if (i == std::string_view::npos || (lower(line[i]) != 'l' && line[i] != '"')) return;
+        std::string_view f[kMaxFields];
+        std::string unquoted[kMaxFields];
+        if (splitFields(line, f, unquoted) != 3 || f[1].empty() || f[2].empty()) return;
+        if (lookupWord(f[0], kLineKinds) != kLinkLine || !names.count(f[2])) return;
+        if (names.emplace(f[1]).second) added = true;
+    });
+    return added;
+}
+
 // Which lines a partial load parses; the others are stepped over as lines that are not kept.
 struct LineFilter {
     const NameSet* zones = nullptr; // Zone lines of these names, with their continuations
     const NameSet* rules = nullptr; // Rule lines of these rule-set names
     const NameSet* links = nullptr; // Link lines of these link names
-    bool everyLink = false;         // or every Link line
+
+    // Whether a line whose first field begins with this letter may be read: the three kind words
+    // differ in their first letter, and any other word is not a line the reader knows.
+    bool mayRead(char letter) const {
+        switch (lower(letter)) {
+        case 'r': return rules != nullptr;
+        case 'z': return zones != nullptr;
+        case 'l': return links != nullptr;
+        default: return false;
+        }
+    }
 };
 
 bool keeps(const NameSet* set, std::string_view name) { return set && set->count(name) != 0; }
 
-// The whole file at once; nullopt when it cannot be read.
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<size_t>(in.gcount()));
+// A source file's bytes, mapped read-only rather than copied: a fresh process pays for every heap
+// page it touches, and a copy of tzdata.zi costs more than parsing what a single zone needs. A file
+// that cannot be mapped is read into memory instead.
+class SourceFile {
+public:
+    explicit SourceFile(const std::filesystem::path& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* mapped = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                mapped_ = mapped;
+                text_ = std::string_view(static_cast<const char*>(mapped), static_cast<size_t>(info.st_size));
+            }
+        }
+        ::close(fd);
+        if (!mapped_) {
+            std::ifstream in(path, std::ios::binary);
+            copy_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            text_ = copy_;
+        }
     }
-    return text;
-}
+    ~SourceFile() {
+        if (mapped_) ::munmap(mapped_, text_.size());
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
 
-// The regular files of the folder in name order, each read whole; files that cannot be read are
-// left out, a missing folder gives none.
-std::vector<std::string> readFolder(const std::string& folder) {
+    std::string_view text() const { return text_; }
+
+private:
+    void* mapped_ = nullptr;
+    std::string copy_;
+    std::string_view text_;
+};
+
+// The regular files of the folder in name order; a missing folder gives none.
+std::vector<std::unique_ptr<SourceFile>> readFolder(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> files;
@@ -456,10 +520,9 @@ std::vector<std::string> readFolder(const std::string& folder) {
     }
     std::sort(files.begin(), files.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
-    std::vector<std::string> texts;
-    for (const fs::path& file : files)
-        if (auto text = readFile(file)) texts.push_back(std::move(*text));
-    return texts;
+    std::vector<std::unique_ptr<SourceFile>> sources;
+    for (const fs::path& file : files) sources.push_back(std::make_unique<SourceFile>(file));
+    return sources;
 }
 
 } // namespace
@@ -633,6 +696,10 @@ void TzDatabase::Impl::parseLineIfKept(std::string_view line, ParseState& st, co
         st.expectContinuation = false;
         return;
     }
+    if (line[i] != '"' && !filter.mayRead(line[i])) {
+        st.expectContinuation = false;
+        return;
+    }
     std::string_view first, second;
     if (!peekTwoFields(line, first, second)) return parseLine(line, st);
     switch (lookupWord(first, kLineKinds)) {
@@ -646,8 +713,7 @@ void TzDatabase::Impl::parseLineIfKept(std::string_view line, ParseState& st, co
         // Link TARGET LINK-NAME: the name is the third field.
         std::string_view f[kMaxFields];
         std::string unquoted[kMaxFields];
-        if (splitFields(line, f, unquoted) == 3 && (filter.everyLink || keeps(filter.links, f[2])))
-            return parseLine(line, st);
+        if (splitFields(line, f, unquoted) == 3 && keeps(filter.links, f[2])) return parseLine(line, st);
         break;
     }
     default:
@@ -657,20 +723,14 @@ void TzDatabase::Impl::parseLineIfKept(std::string_view line, ParseState& st, co
 }
 
 void TzDatabase::Impl::parseText(std::string_view text, const LineFilter* filter) {
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     ParseState st;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(pos, end - pos);
+    forEachLine(text, [&](std::string_view line) {
         if (filter) {
             parseLineIfKept(line, st, *filter);
         } else {
             parseLine(line, st);
         }
-        pos = end + 1;
-    }
+    });
 }
 
 void TzDatabase::Impl::finish() {
@@ -905,7 +965,7 @@ TzDatabase TzDatabase::fromSource(const std::string& text) {
 TzDatabase TzDatabase::loadFolder(const std::string& folder) {
     TzDatabase db;
     try {
-        for (const std::string& text : readFolder(folder)) db.impl_->parseText(text);
+        for (const auto& source : readFolder(folder)) db.impl_->parseText(source->text());
         db.impl_->finish();
     } catch (const std::exception&) {
         db = TzDatabase();
@@ -916,29 +976,24 @@ TzDatabase TzDatabase::loadFolder(const std::string& folder) {
 TzDatabase TzDatabase::loadZone(const std::string& folder, const std::string& name) {
     TzDatabase db;
     try {
-        const std::vector<std::string> texts = readFolder(folder);
-        // The links alone first: every name the asked one can lead to through them (through every
-        // link of a name, as a full load may settle on any of them).
-        Impl linksOnly;
-        LineFilter everyLink;
-        everyLink.everyLink = true;
-        for (const std::string& text : texts) linksOnly.parseText(text, &everyLink);
+        const auto sources = readFolder(folder);
+        // Every name the asked one can lead to through links (through every link of a name, as a
+        // full load may settle on any of them); chains listed from their far end take more rounds.
         NameSet reachable{name};
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (const Link& l : linksOnly.links)
-                if (reachable.count(l.name) && reachable.insert(l.target).second) grew = true;
+        for (bool added = true; added;) {
+            added = false;
+            for (const auto& source : sources) added = addLinkTargets(source->text(), reachable) || added;
         }
         // Then the zones and links of those names, and last the rule sets their lines name.
         LineFilter zonesAndLinks;
         zonesAndLinks.zones = &reachable;
         zonesAndLinks.links = &reachable;
-        for (const std::string& text : texts) db.impl_->parseText(text, &zonesAndLinks);
+        for (const auto& source : sources) db.impl_->parseText(source->text(), &zonesAndLinks);
         NameSet ruleNames;
         for (const auto& entry : db.impl_->ruleSetIndex) ruleNames.insert(entry.first);
         LineFilter rules;
         rules.rules = &ruleNames;
-        for (const std::string& text : texts) db.impl_->parseText(text, &rules);
+        for (const auto& source : sources) db.impl_->parseText(source->text(), &rules);
         db.impl_->finish();
     } catch (const std::exception&) {
         db = TzDatabase();
