@@ -372,6 +372,13 @@ constexpr size_t kMaxFields = 12;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
 
+// Where the line's first field begins; npos for a blank or comment line.
+size_t firstFieldStart(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    return i == line.size() || line[i] == '#' ? std::string_view::npos : i;
+}
+
 size_t splitFields(std::string_view line, std::string_view (&fields)[kMaxFields], std::string (&unquoted)[kMaxFields]) {
     size_t count = 0;
     size_t i = 0;
@@ -441,7 +448,7 @@ void forEachLine(std::string_view text, F&& f) {
 bool addLinkTargets(std::string_view text, NameSet& names) {
     bool added = false;
     forEachLine(text, [&](std::string_view line) {
-        const size_t i = line.find_first_not_of(" \t\f\v\r");
+        const size_t i = firstFieldStart(line);
         if (i == std::string_view::npos || (lower(line[i]) != 'l' && line[i] != '"')) return;
         std::string_view f[kMaxFields];
         std::string unquoted[kMaxFields];
@@ -687,9 +694,8 @@ void TzDatabase::Impl::parseLine(std::string_view line, ParseState& st) {
 // continuation lines of a zone that is not kept are dropped as parseLine drops those of a
 // duplicate zone.
 void TzDatabase::Impl::parseLineIfKept(std::string_view line, ParseState& st, const LineFilter& filter) {
-    size_t i = 0;
-    while (i < line.size() && isBlank(line[i])) ++i;
-    if (i == line.size() || line[i] == '#') return; // blank or comment: a continuation may still follow
+    const size_t i = firstFieldStart(line);
+    if (i == std::string_view::npos) return; // blank or comment: a continuation may still follow
     if (!isLetter(line[i]) && line[i] != '"') {
         // Only a continuation of a zone being kept is read; others are dropped unread.
         if (st.expectContinuation && st.keepZone) return parseLine(line, st);
