@@ -53,5 +53,4 @@ void attachInterpretation(TMainForm& main, TInterpritationForm& form) {
     host.askSaveName = [&main, &form](int filterIndex, const QString& proposedName) {
         return main.chartFiles()->askSaveName(filterIndex, proposedName, &form);
     };
-    main.setInterpretationForm(&form);
 }

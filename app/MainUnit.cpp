@@ -36,6 +36,7 @@
 #include "InfoUnit.h"
 #include "Navigation.h"
 #include "OptionsUnit.h"
+#include "gui/PaintedIcons.h"
 #include "gui/Scaled.h"
 #include "SettingsStore.h"
 #include "StartUnit.h"
@@ -284,7 +285,7 @@ void TMainForm::createControls() {
     buttonNow_ = new QToolButton(cp);
     buttonNow_->setObjectName(QStringLiteral("ButtonNow"));
     buttonNow_->setToolTip(QStringLiteral("Сейчас"));
-    buttonNow_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    buttonNow_->setIcon(nowIcon());
     place(buttonNow_, 244, 10, 16);
 
     comboBoxJu_ = new QComboBox(cp);
@@ -334,7 +335,7 @@ void TMainForm::createControls() {
     resetZoomButton_ = new QToolButton(cp);
     resetZoomButton_->setObjectName(QStringLiteral("ResetZoomButton"));
     resetZoomButton_->setToolTip(QStringLiteral("Сбросить масштаб"));
-    resetZoomButton_->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    resetZoomButton_->setIcon(resetZoomIcon());
     place(resetZoomButton_, 572, 45, 17);
 
     yueMinComboBox_ = new QComboBox(cp);
@@ -940,25 +941,22 @@ void TMainForm::MenuItemOptionsClick() {
     options_->activateWindow();
 }
 
-void TMainForm::setReferenceForms(TAboutForm* about, TInfoForm* info, TStartForm* start) {
-    about_ = about;
-    info_ = info;
-    start_ = start;
-}
+void TMainForm::setReferenceWindows(ReferenceWindows windows) { referenceWindows_ = std::move(windows); }
 
 void TMainForm::MenuItemChaiBuTableClick() {
-    if (!info_) return;
-    info_->show();
-    info_->raise();
-    info_->activateWindow();
+    if (!referenceWindows_.info) return;
+    TInfoForm* info = referenceWindows_.info();
+    info->show();
+    info->raise();
+    info->activateWindow();
 }
 
 void TMainForm::MenuItemStartClick() {
-    if (start_) start_->showWithDialogFrame();
+    if (referenceWindows_.start) referenceWindows_.start()->showWithDialogFrame();
 }
 
 void TMainForm::MenuItemAboutClick() {
-    if (about_) about_->exec();
+    if (referenceWindows_.about) referenceWindows_.about()->exec();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -991,8 +989,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::setInterpretationForm(TInterpritationForm* form) {
-    interpretation_ = form;
+void TMainForm::setInterpretationWindow(std::function<TInterpritationForm*()> window) {
+    interpretation_ = std::move(window);
     controlPanel_->installEventFilter(this);
     // "Дополнительно" › "Толкования сочетаний", right after "Припасть к источнику мудрости" (or first).
     auto* extra = qobject_cast<QMenu*>(findChild<QAction*>(QStringLiteral("MenuItemOptions"))->parent());
@@ -1006,7 +1004,7 @@ void TMainForm::setInterpretationForm(TInterpritationForm* form) {
 }
 
 void TMainForm::MenuItemInterpritationClick() {
-    if (interpretation_) interpretation_->showAndGenerate();
+    if (interpretation_) interpretation_()->showAndGenerate();
 }
 
 void TMainForm::ControlPanelDblClick() { MenuItemInterpritationClick(); }

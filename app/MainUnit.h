@@ -66,8 +66,14 @@ public:
     // From start-up step 6 on the recomputation applies the settings and "now" builds.
     void setOptionsForm(TOptionsForm* options);
     TOptionsForm* optionsForm() const { return options_; }
-    // The About window, the reference viewer and the splash, which the menu shows.
-    void setReferenceForms(TAboutForm* about, TInfoForm* info, TStartForm* start);
+    // The About window, the reference viewer and the splash, which the menu shows: each is made by
+    // the program the first time it is asked for.
+    struct ReferenceWindows {
+        std::function<TAboutForm*()> about;
+        std::function<TInfoForm*()> info;
+        std::function<TStartForm*()> start;
+    };
+    void setReferenceWindows(ReferenceWindows windows);
 
     // True until the first chart has been built by the splash, or cleared at start-up.
     bool firstBuildPending() const { return firstBuildPending_; }
@@ -97,8 +103,9 @@ public:
     QLabel* labelInfo() const { return labelInfo_; }
     QLabel* labelYuan() const { return labelYuan_; }
     QWidget* controlPanel() const { return controlPanel_; }
-    // The interpretation window, opened by its menu item and by a double click on the control panel.
-    void setInterpretationForm(TInterpritationForm* form);
+    // The interpretation window, opened by its menu item and by a double click on the control panel;
+    // `window` makes it the first time.
+    void setInterpretationWindow(std::function<TInterpritationForm*()> window);
     QStatusBar* chartStatusBar() const;
     QLabel* solarTimePanel() const { return statusSolarTime_; }
     QLabel* lunarDatePanel() const { return statusLunarDate_; }
@@ -191,11 +198,9 @@ private:
     // term crossings: every recomputation and build goes through it.
     zorkan::ChartSession session_;
     bool busy_ = false;
-    TInterpritationForm* interpretation_ = nullptr;
+    std::function<TInterpritationForm*()> interpretation_;
     TOptionsForm* options_ = nullptr;
-    TAboutForm* about_ = nullptr;
-    TInfoForm* info_ = nullptr;
-    TStartForm* start_ = nullptr;
+    ReferenceWindows referenceWindows_;
     bool firstBuildPending_ = true;
     bool chartBuilt_ = false;    // a chart has been built (the template alone is never marked)
     bool chartOutdated_ = false;

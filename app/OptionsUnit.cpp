@@ -22,6 +22,7 @@
 
 #include "app/RadioGroup.h"
 #include "app/ZoneSource.h"
+#include "gui/PaintedIcons.h"
 #include "gui/Scaled.h"
 #include "app/SettingsStore.h"
 #include "calendar/equation_of_time.h"
@@ -131,8 +132,6 @@ void TOptionsForm::build() {
     pages_->addTab(time, QStringLiteral("Время и место"));
     pages_->addTab(extra, QStringLiteral("Дополнительно"));
     pages_->setCurrentIndex(0);
-    // The design size, grown where this platform's fonts need more room for the captions.
-    setFixedSize(QSize(Scaled(kDesignWidth), Scaled(kDesignHeight)).expandedTo(layout->sizeHint()));
 
     // Change handlers.
     connect(buttonOk_, &QPushButton::clicked, this, &TOptionsForm::ButtonOkClick);
@@ -207,7 +206,7 @@ void TOptionsForm::buildTimePage(QWidget* page) {
     buttonLocal_ = new QPushButton(page);
     buttonLocal_->setObjectName("ButtonLocal");
     buttonLocal_->setAutoDefault(false);
-    buttonLocal_->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    buttonLocal_->setIcon(computerIcon());
     buttonLocal_->setToolTip(QStringLiteral("Использовать текущую временную зону моего компьютера"));
     zoneRow->addWidget(buttonLocal_);
     l->addLayout(zoneRow);
@@ -522,6 +521,12 @@ void TOptionsForm::EditSunTimeDeltaSignChange() {
 }
 
 void TOptionsForm::showEvent(QShowEvent* event) {
+    // The design size, grown where this platform's fonts need more room for the captions; measured
+    // when first shown, not at start-up, where the window is made only to hold the settings.
+    if (!sized_) {
+        setFixedSize(QSize(Scaled(kDesignWidth), Scaled(kDesignHeight)).expandedTo(layout()->sizeHint()));
+        sized_ = true;
+    }
     const QString kept = comboBoxTZ_->currentText();
     fillZoneList();
     {

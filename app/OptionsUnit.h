@@ -122,6 +122,7 @@ private:
     zorkan::SignedSpan appliedCorrection_; // the solar correction in force
     zorkan::UtcInstant chartMoment_{0.0};  // the main window's moment, for the total correction
     Clock clock_;
+    bool sized_ = false; // the window's size is set when it is first shown
 
     QTabWidget* pages_ = nullptr;
     QPushButton* buttonOk_ = nullptr;

@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPixmap>
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QTimer>
@@ -18,6 +16,7 @@
 #include "app/InterpretationLink.h"
 #include "interpretation/InterpritationUnit.h"
 #include "SettingsStore.h"
+#include "gui/PaintedIcons.h"
 #include "gui/Translations.h"
 #include "StartUnit.h"
 #include "datafiles/data_files.h"
@@ -80,31 +79,59 @@ void ZorkanProgram::start() {
                                             zorkan::principalPlaceLongitude(zorkan::readZone1970Table(), computer));
     }
 
-    // The remaining windows in their order: About, the reference viewer, the splash and the
-    // interpretation window. Creating the splash sets the first-build flag again.
-    about_ = new TAboutForm(main_.get());
-    info_ = new TInfoForm(main_.get());
-    TMainForm* main = main_.get();
-    start_ = new TStartForm({[main] { return main->firstBuildPending(); },
-                             [main](bool pending) { main->setFirstBuildPending(pending); },
-                             [main] { main->ButtonBuildClick(); }},
-                            main, QString::fromStdString(zorkan::findDataFile(TStartForm::kAnimationFile)));
-    main_->setReferenceForms(about_, info_, start_);
-    auto* interpretation = new TInterpritationForm(main_.get()); // owned by the main window
-    interpretation->dataFolder =
-        QString::fromStdString(zorkan::findDataFolder({zorkan::kMenFileName, zorkan::kSteamsFileName}));
-    attachInterpretation(*main_, *interpretation);
+    // The other windows are made the first time they are shown (or asked for), so that nothing the
+    // first window does not need is read or decoded before it appears.
+    main_->setReferenceWindows({[this] { return aboutForm(); }, [this] { return infoForm(); },
+                                [this] { return startForm(); }});
+    main_->setInterpretationWindow([this] { return interpretationForm(); });
 
     // Before the splash, which stays on top of every window.
     if (notice) showNotice(*notice);
     // With the splash setting on, the first chart is built when the splash closes; otherwise the
     // empty grid waits for the user's first build.
-    if (options_->showSplashAtStart()) start_->show();
+    if (options_->showSplashAtStart()) startForm()->show();
     else main_->setFirstBuildPending(false);
     // A settings file set aside as damaged is said once the windows are up.
     if (settingsNotice) {
-        QTimer::singleShot(0, main_.get(), [main, notice = *settingsNotice] { main->showError(notice); });
+        QTimer::singleShot(0, main_.get(), [main = main_.get(), notice = *settingsNotice] { main->showError(notice); });
     }
+}
+
+TAboutForm* ZorkanProgram::aboutForm() {
+    if (!about_) about_ = new TAboutForm(main_.get());
+    return about_;
+}
+
+TInfoForm* ZorkanProgram::infoForm() {
+    if (!info_) info_ = new TInfoForm(main_.get());
+    return info_;
+}
+
+TStartForm* ZorkanProgram::startForm() {
+    if (!start_) {
+        TMainForm* main = main_.get();
+        // The splash marks the first build pending when it is made (closing it builds). Made on
+        // demand, it leaves the flag as it was: pending until start-up decides, decided after.
+        const bool pending = main->firstBuildPending();
+        start_ = new TStartForm({[main] { return main->firstBuildPending(); },
+                                 [main](bool value) { main->setFirstBuildPending(value); },
+                                 [main] { main->ButtonBuildClick(); }},
+                                main, QString::fromStdString(zorkan::findDataFile(TStartForm::kAnimationFile)));
+        main->setFirstBuildPending(pending);
+    }
+    return start_;
+}
+
+bool ZorkanProgram::startShown() const { return start_ && start_->isVisible(); }
+
+TInterpritationForm* ZorkanProgram::interpretationForm() {
+    if (!interpretation_) {
+        interpretation_ = new TInterpritationForm(main_.get());
+        interpretation_->dataFolder =
+            QString::fromStdString(zorkan::findDataFolder({zorkan::kMenFileName, zorkan::kSteamsFileName}));
+        attachInterpretation(*main_, *interpretation_);
+    }
+    return interpretation_;
 }
 
 std::optional<QString> ZorkanProgram::writeSettings() const {
@@ -113,29 +140,6 @@ std::optional<QString> ZorkanProgram::writeSettings() const {
         zorkan::saveSection(settings, main_.get(), zorkan::kMainSection, zorkan::kMainPersisted);
         if (options_) options_->writeSettings(settings);
     });
-}
-
-QIcon zorkanIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 64.0, size / 64.0);
-        p.setPen(QPen(QColor(0x80, 0, 0), 2));
-        p.setBrush(QColor(0xb2, 0x22, 0x22));
-        p.drawEllipse(QRectF(2, 2, 60, 60));
-        p.setPen(QPen(QColor(0, 0, 255), 3));
-        p.setBrush(QColor(0xff, 0xf8, 0xdc));
-        p.drawRect(QRectF(14, 14, 36, 36));
-        p.setPen(QPen(QColor(0, 0, 255), 2));
-        for (int x : {26, 38}) p.drawLine(QLineF(x, 14, x, 50));
-        for (int y : {26, 38}) p.drawLine(QLineF(14, y, 50, y));
-        p.fillRect(QRectF(27, 27, 10, 10), QColor(255, 255, 0));
-        icon.addPixmap(pixmap);
-    }
-    return icon;
 }
 
 int runZorkan(QApplication& app, std::function<void(const QString&)> alreadyRunning) {
@@ -161,7 +165,7 @@ int runZorkan(QApplication& app, std::function<void(const QString&)> alreadyRunn
     if (qEnvironmentVariableIsSet("ZORKAN_EXIT_AFTER_FIRST_CHART")) {
         QTimer::singleShot(0, &app, [&program] {
             TMainForm* main = program.mainForm();
-            if (program.startForm()->isVisible()) program.startForm()->close();
+            if (program.startShown()) program.startForm()->close();
             const QString chart = main->mainRichMemo()->toPlainText();
             std::fputs(chart.toUtf8().constData(), stdout);
             std::fputs("\n", stdout);

@@ -16,6 +16,7 @@
 class QApplication;
 class TAboutForm;
 class TInfoForm;
+class TInterpritationForm;
 class TMainForm;
 class TOptionsForm;
 class TStartForm;
@@ -42,7 +43,8 @@ public:
                            std::function<QDateTime()> clock = {});
     ~ZorkanProgram();
 
-    // Creates the windows, restores "calc.conf", applies the settings and decides the first chart.
+    // Creates the main and settings windows, restores "calc.conf", applies the settings and decides
+    // the first chart.
     // On the first start (no zone, zone minutes or longitude in the file) the computer's zone and
     // its principal place's longitude are taken, and showNotice says so.
     void start();
@@ -55,9 +57,13 @@ public:
 
     TMainForm* mainForm() const { return main_.get(); }
     TOptionsForm* optionsForm() const { return options_; }
-    TAboutForm* aboutForm() const { return about_; }
-    TInfoForm* infoForm() const { return info_; }
-    TStartForm* startForm() const { return start_; }
+    // The windows other than these two are made the first time they are asked for.
+    TAboutForm* aboutForm();
+    TInfoForm* infoForm();
+    TStartForm* startForm();
+    TInterpritationForm* interpretationForm();
+    // True while the splash is on the screen (false when it was never made).
+    bool startShown() const;
     const zorkan::TzDatabase& tz() const { return zones_.database(); }
 
 private:
@@ -68,10 +74,8 @@ private:
     TAboutForm* about_ = nullptr;     // owned by the main window
     TInfoForm* info_ = nullptr;       // owned by the main window
     TStartForm* start_ = nullptr;     // owned by the main window
+    TInterpritationForm* interpretation_ = nullptr; // owned by the main window
 };
-
-// The application icon: the nine palaces in a round seal.
-QIcon zorkanIcon();
 
 // The whole program after QApplication exists: the guard, the start-up, the event loop and the exit.
 // A second start shows `alreadyRunning` (by default a message box) and returns at once.

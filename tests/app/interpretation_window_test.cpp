@@ -68,7 +68,7 @@ private:
     int replaceQuestions_ = 0;
 
     TMainForm* mainForm() const { return program_->mainForm(); }
-    TInterpritationForm* window() const { return mainForm()->findChild<TInterpritationForm*>(); }
+    TInterpritationForm* window() const { return program_->interpretationForm(); }
     QTextEdit* memo() const { return window()->interpRichMemo(); }
     QString viewText() const { return memo()->toPlainText(); }
     QString chartText() const { return mainForm()->mainRichMemo()->toPlainText(); }
