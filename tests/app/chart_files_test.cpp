@@ -36,6 +36,7 @@
 #include <sys/stat.h>
 #include "document/plain_text.h"
 #include "document/rtf.h"
+#include "support/program_fixture.h"
 
 using namespace zorkan;
 
@@ -61,8 +62,7 @@ class ChartFilesTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir configHome_;
-    QTemporaryDir runtimeDir_;
+    zorkan::test_support::ProgramFixture fixture_;
     std::unique_ptr<QTemporaryDir> files_;
     std::unique_ptr<ZorkanProgram> program_;
     QStringList errors_;
@@ -85,29 +85,16 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY(configHome_.isValid() && runtimeDir_.isValid());
-        qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        QApplication::setApplicationName(QStringLiteral("Zorkan"));
+        fixture_.initTestCase();
     }
 
     void init() {
-        static int test = 0;
-        const QString home = configHome_.path() + QString("/test%1").arg(++test);
-        QVERIFY(QDir().mkpath(home + "/Zorkan"));
-        qputenv("XDG_CONFIG_HOME", home.toUtf8());
-        QFile config(configFilePath());
-        QVERIFY(QDir().mkpath(QFileInfo(configFilePath()).path()));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[circle]\nStartAnimationCheckBox_Checked=0\n");
-        config.close();
+        fixture_.newConfiguration();
         files_ = std::make_unique<QTemporaryDir>();
         errors_.clear();
         dialogs_.clear();
         answer_.clear();
-        program_ = std::make_unique<ZorkanProgram>(QStringLiteral(ZORKAN_STAGED_TZDATA_DIR), [] { return kNow; });
-        program_->computerZone = [] { return QStringLiteral("Etc/UTC"); }; // nothing to assume from
-        program_->start();
+        program_ = fixture_.startProgram(kNow);
         form()->showError = [this](const QString& text) { errors_ << text; };
         files()->chooseFile = [this](const FileDialogRequest& request) {
             dialogs_ << request;

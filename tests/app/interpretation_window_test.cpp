@@ -38,6 +38,7 @@
 #include "interpretation/InterpritationUnit.h"
 #include "interpretation/generator.h"
 #include "formations/catalogue.h"
+#include "support/program_fixture.h"
 
 using namespace zorkan;
 
@@ -58,8 +59,7 @@ class InterpretationWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir configHome_;
-    QTemporaryDir runtimeDir_;
+    zorkan::test_support::ProgramFixture fixture_;
     QTemporaryDir files_;
     std::unique_ptr<ZorkanProgram> program_;
     QStringList errors_;
@@ -76,12 +76,6 @@ private:
         return mainForm()->optionsForm()->findChild<T*>(QString::fromLatin1(name));
     }
 
-    void writeConfig(const QByteArray& text) {
-        QDir().mkpath(QFileInfo(configFilePath()).path());
-        QFile file(configFilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
 
     // The formations the main window lists for the chart it shows, which head the text.
     std::vector<std::string> formationLines() const {
@@ -102,21 +96,13 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY(configHome_.isValid() && runtimeDir_.isValid() && files_.isValid());
-        qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        QApplication::setApplicationName(QStringLiteral("Zorkan"));
+        fixture_.initTestCase();
+        QVERIFY(files_.isValid());
     }
 
     void init() {
-        static int test = 0;
-        const QString home = configHome_.path() + QString("/test%1").arg(++test);
-        QVERIFY(QDir().mkpath(home));
-        qputenv("XDG_CONFIG_HOME", home.toUtf8());
-        writeConfig("[circle]\nStartAnimationCheckBox_Checked=0\n");
-        program_ = std::make_unique<ZorkanProgram>(QStringLiteral(ZORKAN_STAGED_TZDATA_DIR), [] { return kNow; });
-        program_->computerZone = [] { return QStringLiteral("Etc/UTC"); }; // nothing to assume from
-        program_->start();
+        fixture_.newConfiguration();
+        program_ = fixture_.startProgram(kNow);
         errors_.clear();
         dialogs_.clear();
         replaceQuestions_ = 0;

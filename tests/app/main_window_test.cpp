@@ -38,6 +38,7 @@
 #include "StartUnit.h"
 #include "Startup.h"
 #include "gui/Translations.h"
+#include "support/program_fixture.h"
 #include "calendar/solar_time.h"
 #include "chart/build.h"
 
@@ -55,8 +56,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir configHome_;
-    QTemporaryDir runtimeDir_;
+    zorkan::test_support::ProgramFixture fixture_;
     std::unique_ptr<ZorkanProgram> program_;
     QStringList errors_;
     int questions_ = 0;
@@ -66,19 +66,13 @@ private:
 
     TMainForm* form() const { return program_->mainForm(); }
 
-    void writeConfig(const QByteArray& text) {
-        QDir().mkpath(QFileInfo(configFilePath()).path());
-        QFile file(configFilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
 
     // Starts the program as main() does, with dialogs answered by the test.
     void startProgram() {
-        program_ = std::make_unique<ZorkanProgram>(QStringLiteral(ZORKAN_STAGED_TZDATA_DIR), [] { return kNow; });
-        program_->computerZone = [this] { return computerZone_; };
-        program_->showNotice = [this](const QString& text) { notices_ << text; };
-        program_->start();
+        program_ = fixture_.startProgram(kNow, [this](ZorkanProgram& program) {
+            program.computerZone = [this] { return computerZone_; };
+            program.showNotice = [this](const QString& text) { notices_ << text; };
+        });
         form()->showError = [this](const QString& text) { errors_ << text; };
         form()->askYesNo = [this](const QString&) {
             ++questions_;
@@ -103,27 +97,17 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY(configHome_.isValid() && runtimeDir_.isValid());
-        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
-        qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        QApplication::setApplicationName(QStringLiteral("Zorkan"));
+        fixture_.initTestCase();
         // The screen's own dots per inch, as the program runs (QTEST_MAIN fixes text layout at 96).
         QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
     }
 
     void init() {
-        // A configuration folder of its own for every test: QSettings caches parsed files by path.
-        static int test = 0;
-        const QString home = configHome_.path() + QString("/test%1").arg(++test);
-        QVERIFY(QDir().mkpath(home));
-        qputenv("XDG_CONFIG_HOME", home.toUtf8());
         errors_.clear();
         questions_ = 0;
         notices_.clear();
         computerZone_ = QStringLiteral("Etc/UTC");
-        // Without the splash setting the program starts on the empty grid.
-        writeConfig("[circle]\nStartAnimationCheckBox_Checked=0\n");
+        fixture_.newConfiguration(); // without the splash: the program starts on the empty grid
         startProgram();
     }
 
@@ -197,7 +181,7 @@ private slots:
         QFETCH(QString, longitude);
         QFETCH(QString, correction);
         program_.reset();
-        writeConfig("[circle]\nStartAnimationCheckBox_Checked=0\n"); // no zone, zone minutes or longitude yet
+        fixture_.writeConfig("[circle]\nStartAnimationCheckBox_Checked=0\n"); // no zone, zone minutes or longitude yet
         computerZone_ = zone;
         notices_.clear();
         startProgram();
@@ -229,7 +213,7 @@ private slots:
 
     void restoresMainSection() {
         program_.reset();
-        writeConfig("[Main]\nMainForm_Position=poDesktopCenter\nZoomRxSpinEdit_Value=120\n"
+        fixture_.writeConfig("[Main]\nMainForm_Position=poDesktopCenter\nZoomRxSpinEdit_Value=120\n"
                     "TypeComboBox_Text=" + QByteArray(ChartFamilyItems[3].data(), static_cast<qsizetype>(ChartFamilyItems[3].size())) + "\n[circle]\nStartAnimationCheckBox_Checked=0\n");
         startProgram();
         QCOMPARE(form()->familyChooser()->currentIndex(), 3);
@@ -803,7 +787,7 @@ private slots:
 
     void savedZoomIsRestoredAsFarAsTheScreenAllows() {
         program_.reset();
-        writeConfig("[Main]\nZoomRxSpinEdit_Value=300\n[circle]\nStartAnimationCheckBox_Checked=0\n");
+        fixture_.writeConfig("[Main]\nZoomRxSpinEdit_Value=300\n[circle]\nStartAnimationCheckBox_Checked=0\n");
         startProgram();
         QCOMPARE(form()->zoomField()->value(), form()->maxZoomPercent());
         QVERIFY(form()->zoomField()->value() > 100);
@@ -996,7 +980,7 @@ private slots:
     }
 
     void secondInstanceIsRefused() {
-        const QString lockPath = QDir(runtimeDir_.path()).filePath(QStringLiteral("guard-test.lock"));
+        const QString lockPath = QDir(fixture_.runtimeFolder()).filePath(QStringLiteral("guard-test.lock"));
         {
             SingleInstanceGuard first(lockPath);
             QVERIFY(first.acquire());
@@ -1025,7 +1009,7 @@ private slots:
     }
 
     void staleLockIsTakenOver() {
-        const QString lockPath = QDir(runtimeDir_.path()).filePath(QStringLiteral("stale.lock"));
+        const QString lockPath = QDir(fixture_.runtimeFolder()).filePath(QStringLiteral("stale.lock"));
         QFile file(lockPath);
         QVERIFY(file.open(QIODevice::WriteOnly));
         // A lock left by a process that no longer exists.

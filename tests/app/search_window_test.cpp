@@ -31,6 +31,7 @@
 #include "SettingsStore.h"
 #include "Startup.h"
 #include "document/plain_text.h"
+#include "support/program_fixture.h"
 
 using namespace zorkan;
 
@@ -44,8 +45,7 @@ class SearchWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir configHome_;
-    QTemporaryDir runtimeDir_;
+    zorkan::test_support::ProgramFixture fixture_;
     QTemporaryDir files_;
     std::unique_ptr<ZorkanProgram> program_;
     QStringList errors_;
@@ -54,12 +54,6 @@ private:
     SearchWindow* search() const { return form()->searchWindow(); }
     QStringList panelLines() const { return form()->formationsPanel()->lines(); }
 
-    void writeConfig(const QByteArray& text) {
-        QDir().mkpath(QFileInfo(configFilePath()).path());
-        QFile file(configFilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
 
     // 天遁 in the south, over the dates given.
     void searchTianDunInTheSouth(const QDate& from, const QDate& to) {
@@ -80,21 +74,13 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY(configHome_.isValid() && runtimeDir_.isValid() && files_.isValid());
-        qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        QApplication::setApplicationName(QStringLiteral("Zorkan"));
+        fixture_.initTestCase();
+        QVERIFY(files_.isValid());
     }
 
     void init() {
-        static int test = 0;
-        const QString home = configHome_.path() + QString("/test%1").arg(++test);
-        QVERIFY(QDir().mkpath(home));
-        qputenv("XDG_CONFIG_HOME", home.toUtf8());
-        writeConfig("[circle]\nStartAnimationCheckBox_Checked=0\n");
-        program_ = std::make_unique<ZorkanProgram>(QStringLiteral(ZORKAN_STAGED_TZDATA_DIR), [] { return kNow; });
-        program_->computerZone = [] { return QStringLiteral("Etc/UTC"); }; // civil time is UTC, no correction
-        program_->start();
+        fixture_.newConfiguration();
+        program_ = fixture_.startProgram(kNow); // the computer's zone is UTC: civil time, no correction
         errors_.clear();
         form()->showError = [this](const QString& text) { errors_ << QStringLiteral("main: ") + text; };
         search()->showError = [this](const QString& text) { errors_ << text; };

@@ -32,6 +32,7 @@
 #include "SettingsStore.h"
 #include "StartUnit.h"
 #include "Startup.h"
+#include "support/program_fixture.h"
 
 namespace {
 
@@ -63,31 +64,20 @@ struct SplashProbe {
 
 } // namespace
 
+using zorkan::test_support::ProgramFixture;
+
 class ReferenceWindowsTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir configHome_;
-    QTemporaryDir runtimeDir_;
+    ProgramFixture fixture_;
     std::unique_ptr<TInfoForm> info_;
     std::unique_ptr<ZorkanProgram> program_;
 
-    void writeConfig(const QByteArray& text) {
-        QDir().mkpath(QFileInfo(zorkan::configFilePath()).path());
-        QFile file(zorkan::configFilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
 
     void startProgram(bool splash) {
-        static int run = 0;
-        const QString home = configHome_.path() + QString("/run%1").arg(++run);
-        QVERIFY(QDir().mkpath(home));
-        qputenv("XDG_CONFIG_HOME", home.toUtf8());
-        writeConfig(splash ? QByteArray() : QByteArray("[circle]\nStartAnimationCheckBox_Checked=0\n"));
-        program_ = std::make_unique<ZorkanProgram>(QStringLiteral(ZORKAN_STAGED_TZDATA_DIR), [] { return kNow; });
-        program_->computerZone = [] { return QStringLiteral("Etc/UTC"); }; // nothing to assume from
-        program_->start();
+        fixture_.newConfiguration(splash ? QByteArray() : QByteArray(ProgramFixture::kWithoutSplash));
+        program_ = fixture_.startProgram(kNow);
         program_->mainForm()->show();
     }
 
@@ -105,11 +95,7 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY(configHome_.isValid() && runtimeDir_.isValid());
-        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
-        qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        QApplication::setApplicationName(QStringLiteral("Zorkan"));
+        fixture_.initTestCase();
     }
 
     void init() {
