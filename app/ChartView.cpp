@@ -1,6 +1,7 @@
 #include "ChartView.h"
 
 #include "document/styled_text.h"
+#include "gui/ChartFont.h"
 #include "gui/StyledDocument.h"
 
 #include <QFontMetricsF>
@@ -52,10 +53,7 @@ ChartView::ChartView(QWidget* parent) : FramedTextEdit(parent) {
 
 QFont ChartView::chartFont(double zoom) {
     QFont f;
-    QStringList families;
-    for (const std::string_view family : zorkan::document::kChartFontFamilies)
-        families << QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size()));
-    f.setFamilies(families);
+    f.setFamilies(chartFontFamilies());
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
     f.setBold(true);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "gui/ChartFont.h"
 #include "gui/Scaled.h"
 
 using namespace zorkan::formations;
@@ -76,7 +77,7 @@ FormationsPanel::FormationsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormationsPanel"));
     setFixedHeight(Scaled(kTopMargin) + kLines * Scaled(kLineHeight) + Scaled(kTopMargin));
     QFont font;
-    font.setFamilies({QApplication::font().family(), QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(QStringList{QApplication::font().family()} + chartFontFamilies()); // Chinese names in the chart's font
     font.setPixelSize(Scaled(kFontPixels));
     setFont(font);
     setToolTip(QStringLiteral("Формации (格局) расклада по домам"));

@@ -1,5 +1,7 @@
 #include "emblem.h"
 
+#include "gui/ChartFont.h"
+
 #include <QFont>
 #include <QPainterPath>
 
@@ -100,8 +102,7 @@ void drawEmblem(QPainter& p, QPointF c, double radius, bool names) {
 
     if (names) {
         QFont font;
-        font.setFamilies({QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei"),
-                          QStringLiteral("Noto Sans CJK SC")});
+        font.setFamilies(chartFontFamilies());
         font.setPixelSize(std::max(8, static_cast<int>(std::lround(radius * 0.15))));
         p.setFont(font);
         p.setPen(kCinnabar);

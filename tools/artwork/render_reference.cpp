@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "emblem.h"
+#include "gui/ChartFont.h"
 #include "reference/InfoCaptions.h"
 
 namespace {
@@ -65,8 +66,7 @@ struct Failure : std::runtime_error {
 QFont textFont(int px, bool bold = false) {
     QFont f;
     // Russian from the sans font, Chinese from the chart's CJK fonts.
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei"),
-                   QStringLiteral("Noto Sans CJK SC")});
+    f.setFamilies(QStringList{QStringLiteral("DejaVu Sans")} + chartFontFamilies());
     f.setPixelSize(px);
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
@@ -778,7 +778,7 @@ void renderTitle(const QString& outPath) {
     p.setRenderHint(QPainter::Antialiasing);
     paintPaper(p);
     QFont name;
-    name.setFamilies({QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
+    name.setFamilies(chartFontFamilies());
     name.setPixelSize(64);
     name.setLetterSpacing(QFont::AbsoluteSpacing, 18);
     p.setFont(name);
