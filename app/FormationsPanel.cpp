@@ -48,7 +48,7 @@ QString palaceCaption(int palace) {
 
 QString palaceRussianCaption(int palace) {
     if (palace <= 0 || palace > 9) return QString::fromUtf8(kRussianDirections[0]);
-    return QStringLiteral("%1 (дворец %2)").arg(QString::fromUtf8(kRussianDirections[palace])).arg(palace);
+    return QStringLiteral("%1 (дом %2)").arg(QString::fromUtf8(kRussianDirections[palace])).arg(palace);
 }
 
 QColor natureColour(Nature nature) {

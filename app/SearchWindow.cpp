@@ -98,7 +98,7 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
     switch (section) {
     case 0: return QStringLiteral("Начало");
     case 1: return QStringLiteral("Конец");
-    case 2: return QStringLiteral("Дворец");
+    case 2: return QStringLiteral("Дом");
     case 3: return QStringLiteral("Формации");
     }
     return {};
@@ -273,7 +273,7 @@ SearchWindow::SearchWindow(const TzDatabase& tz, QWidget* parent) : QWidget(pare
     const int timeWidth = results_->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + Scaled(20);
     header->resizeSection(0, timeWidth);
     header->resizeSection(1, timeWidth);
-    header->resizeSection(2, results_->fontMetrics().horizontalAdvance(QStringLiteral("Дворец 东南")) + Scaled(12));
+    header->resizeSection(2, results_->fontMetrics().horizontalAdvance(QStringLiteral("Дом 东南")) + Scaled(12));
     results_->installEventFilter(this);
     column->addWidget(results_, 3);
 
