@@ -178,7 +178,12 @@ std::optional<TermAt> TermCrossingCache::termAt(UtcInstant u, TermClock clock) {
     } else {
         const double longitude = sunLongitudeAt(u, clock);
         result.pillars = pillarsInTerm(u, termOfLongitude(longitude), beforeLiChun(longitude));
-        segment = segmentFromLongitude(u, longitude, clock);
+        bool startWasKept = false;
+        segment = segmentFromLongitude(u, longitude, clock, &startWasKept);
+        // Moving on through a term whose start was kept (the arrows, a day's charts, a search): the
+        // crossing that ends it is found once now, so that the rest of the term is decided from the
+        // kept crossings. A moment picked at random (its term's start searched for) does not pay for it.
+        if (startWasKept) keepCrossingAfter(u, longitude, segment->segment, clock);
     }
     const std::optional<UtcInstant> start = firstGridPointInSegment(u, segment->segment, segment->crossing, clock);
     if (!start) return std::nullopt;
@@ -201,7 +206,8 @@ std::optional<TermCrossingCache::Segment> TermCrossingCache::knownSegmentOf(doub
     return Segment{last->second, last->first};
 }
 
-TermCrossingCache::Segment TermCrossingCache::segmentFromLongitude(UtcInstant u, double longitude, TermClock clock) {
+TermCrossingCache::Segment TermCrossingCache::segmentFromLongitude(UtcInstant u, double longitude, TermClock clock,
+                                                                    bool* startWasKept) {
     const int segment = segmentOf(longitude);
     std::map<double, int>& known = crossings_[static_cast<int>(clock)];
     // A known crossing into u's segment: the last one before u, or one found a hair after u.
@@ -210,12 +216,26 @@ TermCrossingCache::Segment TermCrossingCache::segmentFromLongitude(UtcInstant u,
         return Segment{segment, next->first};
     if (next != known.begin()) {
         const auto last = std::prev(next);
-        if (last->second == segment && u.days - last->first < kLongestTermDays) return Segment{segment, last->first};
+        if (last->second == segment && u.days - last->first < kLongestTermDays) {
+            *startWasKept = true;
+            return Segment{segment, last->first};
+        }
     }
     const CrossingSearch found = searchCrossing(
         segment * kTermDegrees, u.minusDays(pastBoundary(longitude) / kMeanSolarMotionDegPerDay), clock);
     if (found.converged) keep(found.instant.days, segment, clock);
     return Segment{segment, found.instant.days};
+}
+
+void TermCrossingCache::keepCrossingAfter(UtcInstant u, double longitude, int segment, TermClock clock) {
+    const int next = (segment + 1) % kSegments;
+    const double boundary = next * kTermDegrees;
+    const double ahead = longitudeDifference(boundary, longitude);
+    const CrossingSearch found =
+        searchCrossing(boundary, u.plusDays(std::max(ahead, 0.0) / kMeanSolarMotionDegPerDay), clock);
+    // Kept only when it is the end of u's term: converged, after u and no later than a term allows.
+    if (found.converged && found.instant.days > u.days && found.instant.days - u.days < kLongestTermDays)
+        keep(found.instant.days, next, clock);
 }
 
 void TermCrossingCache::keep(double crossing, int segment, TermClock clock) {

@@ -87,8 +87,10 @@ private:
     // The segment a moment lies in when the known crossings decide it.
     std::optional<Segment> knownSegmentOf(double days, TermClock clock) const;
     // The segment of a moment whose longitude was evaluated, with the crossing into it: a known one,
-    // or else searched for and kept.
-    Segment segmentFromLongitude(UtcInstant u, double longitude, TermClock clock);
+    // or else searched for and kept. `startWasKept` is set when it was the last crossing kept before u.
+    Segment segmentFromLongitude(UtcInstant u, double longitude, TermClock clock, bool* startWasKept);
+    // Searches for and keeps the crossing that ends the segment u lies in (its longitude given).
+    void keepCrossingAfter(UtcInstant u, double longitude, int segment, TermClock clock);
     // Keeps a crossing found by a converged search.
     void keep(double crossing, int segment, TermClock clock);
     friend bool visitTermCrossingsInYears(int, int, TermClock, const std::function<bool(const TermCrossing&)>&,

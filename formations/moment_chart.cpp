@@ -63,12 +63,6 @@ std::optional<MomentChart> MomentCharts::at(CivilMinute minute) {
     const RecomputeResult calendar = session_.recompute();
     if (calendar.error) return std::nullopt;
     const CalendarState& state = session_.state();
-    if (termAhead_ != state.termIndex) {
-        // Moments stepping on through a term are decided by its two crossings once both are kept;
-        // until the next one is known, each asks the Sun whether it has come.
-        session_.keepNextTermCrossing();
-        termAhead_ = state.termIndex;
-    }
     choices_ = ChartSession::chosenAfter(calendar, choices_);
     std::optional<Chart> chart = session_.layout(choices_);
     if (!chart) return std::nullopt;

@@ -64,7 +64,6 @@ public:
 
 private:
     ChartSession session_;
-    std::optional<SolarTerm> termAhead_; // the term whose end has been looked up
     ChartChoices choices_;
 };
 

@@ -90,13 +90,6 @@ std::optional<Chart> ChartSession::layout(const ChartChoices& choices) const {
     return layoutChart(requestFor(choices)).chart;
 }
 
-void ChartSession::keepNextTermCrossing() {
-    // A term lasts 14.7 to 15.8 days: 16 days after its start lies in the next one.
-    constexpr double kIntoNextTermDays = 16.0;
-    terms_.termAt(UtcInstant(state_.termStart.days + kIntoNextTermDays),
-                  settings_ ? settings_->termClock : TermClock::Utc);
-}
-
 ChartChoices ChartSession::chosenAfter(const RecomputeResult& calendar, ChartChoices shown) {
     shown.pillarItem = calendar.publish.pillarChooserItem.value_or(shown.pillarItem);
     shown.juItem = calendar.publish.juChooserItem.value_or(shown.juItem);

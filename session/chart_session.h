@@ -105,9 +105,6 @@ public:
     BuildResult build(const ChartChoices& choices) const;
     // The chart that build lays out, without writing its grid: for readers of the chart model.
     std::optional<Chart> layout(const ChartChoices& choices) const;
-    // Finds and keeps the crossing that ends the current term, so that moments stepping on
-    // through this term are decided from kept crossings without asking the Sun.
-    void keepNextTermCrossing();
     // The choosers after the last recomputation, each item the one it published over `shown`.
     static ChartChoices chosenAfter(const RecomputeResult& calendar, ChartChoices shown);
 
