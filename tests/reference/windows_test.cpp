@@ -32,6 +32,7 @@
 #include "SettingsStore.h"
 #include "StartUnit.h"
 #include "Startup.h"
+#include "interpretation/InterpritationUnit.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -330,6 +331,25 @@ private slots:
         QTest::mouseClick(program_->startForm(), Qt::LeftButton);
         QVERIFY(!program_->startForm()->isVisible());
         QCOMPARE(chartText(), empty);
+    }
+
+    // With the splash off, start-up makes only the main and settings windows: the splash and its
+    // animation, the picture viewer, About and the interpretation window come when first asked for.
+    void otherWindowsAreMadeWhenFirstAskedFor() {
+        startProgram(false);
+        TMainForm* main = program_->mainForm();
+        QVERIFY(main->findChildren<TStartForm*>().isEmpty());
+        QVERIFY(main->findChildren<TInfoForm*>().isEmpty());
+        QVERIFY(main->findChildren<TAboutForm*>().isEmpty());
+        QVERIFY(main->findChildren<TInterpritationForm*>().isEmpty());
+        main->MenuItemStartClick();
+        main->MenuItemChaiBuTableClick();
+        QCOMPARE(main->findChildren<TStartForm*>().size(), 1);
+        QCOMPARE(main->findChildren<TInfoForm*>().size(), 1);
+        QVERIFY(program_->startForm()->isVisible() && program_->infoForm()->isVisible());
+        main->MenuItemStartClick(); // the same window again
+        QCOMPARE(main->findChildren<TStartForm*>().size(), 1);
+        QVERIFY(!main->firstBuildPending()); // made late, the splash leaves the first build decided
     }
 
     void menuOpensTheViewerAndTheAboutWindow() {
