@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures how long the program takes to reach its main window, against a bare Qt Widgets window
-# started the same way, on a private Xvfb display: each start with fresh settings and runtime
-# folders, from the program's working folder; the time runs from the start of the process until
-# the window exists on the X server. Prints the medians and their ratio.
+# (and a Qt main window with text, the least a window like ours can cost) started the same way, on
+# a private Xvfb display: each start with fresh settings and runtime folders, from the program's
+# working folder; the time runs from the start of the process until the window exists on the X
+# server. Prints the medians and their ratios to the bare window.
 #
 #   scripts/measure-startup.sh [runs]        (default 9; display :97 or $ZORKAN_MEASURE_DISPLAY)
 #
@@ -39,6 +40,29 @@ int main(int argc, char* argv[]) {
 }
 EOF
 g++ -O2 -fPIC $(pkg-config --cflags Qt6Widgets) "$work/bare.cpp" $(pkg-config --libs Qt6Widgets) -o "$work/bare"
+# A second reference: the least a main window with text costs. The bare window draws no text, so Qt
+# never starts its font machinery before it appears; a menu bar, a status bar and a label with
+# Chinese text make it read the font configuration and load a Chinese face first, as any window
+# with such text must.
+cat > "$work/text.cpp" <<'EOF'
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("text-qt-window"));
+    window.menuBar()->addMenu(QStringLiteral("Файл"));
+    window.statusBar()->addWidget(new QLabel(QStringLiteral("日甲子 月庚子 年庚子")));
+    window.setCentralWidget(new QLabel(QStringLiteral("干支 : 时 日 月 年")));
+    window.resize(756, 704);
+    window.show();
+    return app.exec();
+}
+EOF
+g++ -O2 -fPIC $(pkg-config --cflags Qt6Widgets) "$work/text.cpp" $(pkg-config --libs Qt6Widgets) -o "$work/text"
 
 # -noreset: without it the server resets whenever its last client leaves and refuses connections meanwhile.
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
@@ -70,9 +94,10 @@ time_to_window() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-bare=() splash=() plain=()
+bare=() text=() splash=() plain=()
 for i in $(seq "$runs"); do
   bare+=("$(time_to_window bare-qt-window "" "$work/bare")")
+  text+=("$(time_to_window text-qt-window "" "$work/text")")
   splash+=("$(time_to_window Зоркан "" ./zorkan)")
   plain+=("$(time_to_window Зоркан $'[circle]\nStartAnimationCheckBox_Checked=0' ./zorkan)")
 done
@@ -80,7 +105,9 @@ done
 b=$(printf '%s\n' "${bare[@]}" | median)
 s=$(printf '%s\n' "${splash[@]}" | median)
 p=$(printf '%s\n' "${plain[@]}" | median)
+t=$(printf '%s\n' "${text[@]}" | median)
 echo "runs: $runs"
 echo "bare Qt Widgets window: ${bare[*]} ms; median $b ms"
+echo "Qt window with text:    ${text[*]} ms; median $t ms; ratio $(awk -v a="$t" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
 echo "zorkan, splash on:      ${splash[*]} ms; median $s ms; ratio $(awk -v a="$s" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
 echo "zorkan, splash off:     ${plain[*]} ms; median $p ms; ratio $(awk -v a="$p" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
