@@ -122,16 +122,15 @@ void TOptionsForm::build() {
     bottomLayout->addStretch();
     layout->addWidget(bottom);
 
-    auto* rings = new QWidget;
-    auto* time = new QWidget;
-    auto* extra = new QWidget;
-    buildRingsPage(rings);
-    buildTimePage(time);
-    buildExtraPage(extra);
-    pages_->addTab(rings, QStringLiteral("Кольца"));
-    pages_->addTab(time, QStringLiteral("Время и место"));
-    pages_->addTab(extra, QStringLiteral("Дополнительно"));
-    pages_->setCurrentIndex(0);
+    // The pages hold the settings from the start; they join the tabs (which lay out and measure
+    // them) when the window is first shown.
+    for (QWidget*& page : pageWidgets_) {
+        page = new QWidget(this);
+        page->hide();
+    }
+    buildRingsPage(pageWidgets_[0]);
+    buildTimePage(pageWidgets_[1]);
+    buildExtraPage(pageWidgets_[2]);
 
     // Change handlers.
     connect(buttonOk_, &QPushButton::clicked, this, &TOptionsForm::ButtonOkClick);
@@ -524,6 +523,10 @@ void TOptionsForm::showEvent(QShowEvent* event) {
     // The design size, grown where this platform's fonts need more room for the captions; measured
     // when first shown, not at start-up, where the window is made only to hold the settings.
     if (!sized_) {
+        pages_->addTab(pageWidgets_[0], QStringLiteral("Кольца"));
+        pages_->addTab(pageWidgets_[1], QStringLiteral("Время и место"));
+        pages_->addTab(pageWidgets_[2], QStringLiteral("Дополнительно"));
+        pages_->setCurrentIndex(0);
         setFixedSize(QSize(Scaled(kDesignWidth), Scaled(kDesignHeight)).expandedTo(layout()->sizeHint()));
         sized_ = true;
     }

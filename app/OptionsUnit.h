@@ -3,6 +3,7 @@
 // through the accessors below.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include <QDateTime>
@@ -122,7 +123,8 @@ private:
     zorkan::SignedSpan appliedCorrection_; // the solar correction in force
     zorkan::UtcInstant chartMoment_{0.0};  // the main window's moment, for the total correction
     Clock clock_;
-    bool sized_ = false; // the window's size is set when it is first shown
+    bool sized_ = false; // the pages join the tabs and the window's size is set when first shown
+    std::array<QWidget*, 3> pageWidgets_{}; // "Кольца", "Время и место", "Дополнительно"
 
     QTabWidget* pages_ = nullptr;
     QPushButton* buttonOk_ = nullptr;
