@@ -6,8 +6,8 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
-#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
