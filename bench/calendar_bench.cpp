@@ -1,24 +1,20 @@
 // The calendar's hot paths: the term start and the whole recomputation for each family.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 #include "calendar/calendar_state.h"
 #include "calendar/solar_terms.h"
 #include "calendar/tzdb.h"
+#include "recompute_inputs.h"
 
 namespace {
 
 using namespace zorkan;
+using bench::moscowInput;
+using bench::setMoment;
 
-std::vector<double> randomInstants(size_t n) {
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> days(encodeDays({1900, 1, 1}), encodeDays({2100, 1, 1}));
-    std::vector<double> v(n);
-    for (double& d : v) d = days(random);
-    return v;
-}
+std::vector<double> randomInstants(size_t n) { return bench::randomInstants(n, 7); }
 
 void BM_FindTermStart(benchmark::State& state) {
     const auto instants = randomInstants(1024);
@@ -46,15 +42,10 @@ BENCHMARK(BM_FindTermStartByStepping);
 void BM_RecomputeFamily(benchmark::State& state) {
     const TzDatabase tz = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
     const auto instants = randomInstants(256);
-    RecomputeInput in;
-    in.familyItem = static_cast<int>(state.range(0));
-    in.settings.zoneName = "Europe/Moscow";
-    in.settings.longitudeText = "37.37";
+    RecomputeInput in = moscowInput(static_cast<int>(state.range(0)));
     size_t i = 0;
     for (auto _ : state) {
-        const DateTimeParts p = splitDays(instants[i++ % instants.size()]);
-        in.date = p.date;
-        in.time = TimeOfDay{p.time.hour, p.time.minute, 0, 0};
+        setMoment(in, instants[i++ % instants.size()]);
         benchmark::DoNotOptimize(recomputeCalendar(in, CalendarState{}, tz));
     }
 }
@@ -64,29 +55,16 @@ BENCHMARK(BM_RecomputeFamily)->DenseRange(0, 7);
 // from one step to the next. Starts in 1990 and walks on, some 4,400 steps a year.
 void BM_RecomputeFamilyStepping(benchmark::State& state) {
     const TzDatabase tz = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
-    RecomputeInput in;
-    in.familyItem = static_cast<int>(state.range(0));
-    in.settings.zoneName = "Europe/Moscow";
-    in.settings.longitudeText = "37.37";
+    RecomputeInput in = moscowInput(static_cast<int>(state.range(0)));
     TermCrossingCache terms;
     double days = encodeDays({1990, 1, 1}, {10, 30, 0, 0});
     for (auto _ : state) {
-        const DateTimeParts p = splitDays(days);
-        in.date = p.date;
-        in.time = TimeOfDay{p.time.hour, p.time.minute, 0, 0};
+        setMoment(in, days);
         benchmark::DoNotOptimize(recomputeCalendar(in, CalendarState{}, tz, terms));
         days += 2.0 / 24;
     }
 }
 BENCHMARK(BM_RecomputeFamilyStepping)->DenseRange(0, 7);
-
-RecomputeInput moscowInput(int family) {
-    RecomputeInput in;
-    in.familyItem = family;
-    in.settings.zoneName = "Europe/Moscow";
-    in.settings.longitudeText = "37.37";
-    return in;
-}
 
 // Every iteration in a year no earlier iteration (nor the other benchmarks, which stay within
 // 1900-2100) has asked for: 阴盘法 then computes a Chinese year from nothing (two for a date
