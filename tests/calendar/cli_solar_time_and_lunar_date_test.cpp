@@ -12,16 +12,7 @@ namespace {
 using zorkan::test_support::cli;
 using zorkan::test_support::CliRun;
 
-std::map<std::string, std::string> keys(const std::string& out) {
-    std::map<std::string, std::string> m;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto colon = line.find(": ");
-        if (colon != std::string::npos) m[line.substr(0, colon)] = line.substr(colon + 2);
-    }
-    return m;
-}
+std::map<std::string, std::string> keys(const std::string& out) { return zorkan::test_support::keyValues(out); }
 
 const std::string kTz = std::string(" --tzdata '") + ZORKAN_STAGED_TZDATA_DIR + "'";
 // 22:50 mean solar time (Moscow at 45 degrees east) on 3 November 2021: +16:27 carries it past 23:00.

@@ -317,7 +317,7 @@ TEST(JsonSchema, CatchesWhatIsMissingOrWrong) {
 // --json writes nothing on standard output when the computation refuses, and says why on standard error.
 TEST(ChartJson, RefusalWritesNothing) {
     const std::string skipped = "--date 2021-03-28 --time 02:30 --zone Europe/Berlin " + kTz;
-    for (const std::string& command : {"chart", "calendar", "interpret"}) {
+    for (const char* command : {"chart", "calendar", "interpret"}) {
         const CliRun out = cliOut(std::string(command) + " " + skipped + " --json");
         EXPECT_EQ(out.status, 1) << command;
         EXPECT_EQ(out.out, "") << command;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,16 @@ inline std::vector<std::string> lines(const std::string& text) {
     std::string line;
     while (std::getline(in, line)) out.push_back(line);
     return out;
+}
+
+// The "key: value" lines of an output, by key (other lines are passed over).
+inline std::map<std::string, std::string> keyValues(const std::string& text) {
+    std::map<std::string, std::string> m;
+    for (const std::string& line : lines(text)) {
+        const auto colon = line.find(": ");
+        if (colon != std::string::npos) m[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    return m;
 }
 
 } // namespace zorkan::test_support
