@@ -754,19 +754,33 @@ void TMainForm::TimeUpDownChangingEx(bool up) {
 }
 
 void TMainForm::ButtonNowClick() {
-    const QDateTime now = clock();
+    setMomentToNow();
+    if (options_) ButtonBuildClick();
+}
+
+void TMainForm::setMomentToNow() {
+    // The computer's clock gives the instant; the chart's moment is that instant on the chosen
+    // zone's clock, which need not be the computer's.
+    const QDateTime computer = clock();
+    const QDate computerDate = computer.date();
+    const QTime computerTime = computer.time();
+    const CivilInstant computerClock(encodeDays(CivilDate{computerDate.year(), computerDate.month(), computerDate.day()},
+                                                TimeOfDay{computerTime.hour(), computerTime.minute(), computerTime.second(), 0}));
+    const UtcInstant utcNow = utcOfUnixMilliseconds(computer.toMSecsSinceEpoch());
+    const std::optional<SessionSettings> settings =
+        options_ ? std::optional<SessionSettings>(options_->sessionSettings()) : std::nullopt;
+    const DateTimeParts now = nowOnChosenClock(session_.tz(), settings, utcNow, computerClock);
     // The navigator's own updates are silent, so the navigator rule does not run for them.
-    rxDateRangeEdit_->setYear(now.date().year());
-    rxDateRangeEdit_->setMonth(now.date().month());
+    rxDateRangeEdit_->setYear(now.date.year);
+    rxDateRangeEdit_->setMonth(now.date.month);
     {
         // One recomputation for the new moment, not one for each half of it.
         const QSignalBlocker blockDate(rxDateEdit_);
         const QSignalBlocker blockTime(timeEdit_);
-        rxDateEdit_->setDate(now.date());
-        timeEdit_->setTime(QTime(now.time().hour(), now.time().minute()));
+        rxDateEdit_->setDate(QDate(now.date.year, now.date.month, now.date.day));
+        timeEdit_->setTime(QTime(now.time.hour, now.time.minute));
     }
     RxDateEditChange();
-    if (options_) ButtonBuildClick();
 }
 
 void TMainForm::RxDateRangeEditChange() {

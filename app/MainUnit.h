@@ -146,6 +146,8 @@ public slots:
     void TimeEditEditingDone();
     void TimeUpDownChangingEx(bool up); // the double-hour step, then build
     void ButtonNowClick();
+    // The date and time fields to the current instant on the chosen zone's clock, recomputed, no build.
+    void setMomentToNow();
     // The month and year navigator, shown when the settings ask for it.
     void showDateNavigator(bool visible);
     void RxDateRangeEditChange();      // the month and year navigator

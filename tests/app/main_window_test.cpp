@@ -46,7 +46,7 @@ using namespace zorkan;
 
 namespace {
 
-const QDateTime kNow(QDate(2021, 5, 14), QTime(12, 0, 0)); // the test's fixed "now"
+const QDateTime kNow(QDate(2021, 5, 14), QTime(12, 0, 0), Qt::UTC); // the test's fixed "now", on a UTC computer
 
 QString templateText() { return QString::fromStdString(ChartGrid::emptyTemplate().text()); }
 
@@ -647,6 +647,18 @@ private slots:
         QCOMPARE(form()->navigator()->year(), 2021);
         QCOMPARE(form()->navigator()->month(), 5);
         QVERIFY(chartText() != templateText());
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // A Moscow chart on a UTC computer: "now" is the computer's instant on Moscow's clock.
+    void nowButtonShowsTheChosenZonesClock() {
+        program_.reset();
+        fixture_.newConfiguration(QByteArray(zorkan::test_support::ProgramFixture::kWithoutSplash) +
+                                  "ComboBoxTZ_Text=Europe/Moscow\nMaskEditTZ_Text=-180\nMaskEditDolg_Text=37.37\n");
+        startProgram();
+        QTest::mouseClick(form()->findChild<QToolButton*>(QStringLiteral("ButtonNow")), Qt::LeftButton);
+        QCOMPARE(form()->dateEdit()->date(), kNow.date());
+        QCOMPARE(form()->timeEdit()->time(), QTime(15, 0));
         QVERIFY(errors_.isEmpty());
     }
 
