@@ -152,7 +152,8 @@ build_host() {
 
 # --- Zorkan for Windows ----------------------------------------------------------------------------------
 cross=$build/cross
-export WINEDEBUG=-all WINEPREFIX=$build/wine
+# Headless: no debug output, a prefix of our own, and no offer to install Wine's Mono and Gecko.
+export WINEDEBUG=-all WINEPREFIX=$build/wine WINEDLLOVERRIDES="mscoree,mshtml="
 wine_ready() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Wine: a private prefix in $WINEPREFIX"
@@ -184,7 +185,7 @@ echo "Windows build: $(elapsed "$start")"
 
 # The Qt-free tests, cross-compiled, under Wine.
 start=$(date +%s)
-(cd "$cross" && ctest --output-on-failure --parallel "$jobs" --exclude-regex '^(app|reference)_')
+(cd "$cross" && ctest --output-on-failure --parallel "$jobs")
 echo "Tests under Wine: $(elapsed "$start")"
 # zorkan-cli.exe prints what the Linux zorkan-cli prints.
 bash "$root/scripts/windows-cli-check.sh" "$host/bin/zorkan-cli" "$cross/bin/zorkan-cli.exe"
