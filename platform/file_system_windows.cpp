@@ -155,7 +155,7 @@ std::optional<FileError> inspect(const std::wstring& target, Existing& existing)
 
 std::optional<FileError> replaceFile(const std::string& path, std::string_view bytes) {
     const std::wstring target = toWide(path);
-    if (isSeparator(target.back()) || (target.size() == 2 && target[1] == L':'))
+    if (target.empty() || isSeparator(target.back()) || (target.size() == 2 && target[1] == L':'))
         return FileError{FileError::Kind::System, EISDIR, {}, 0};
     Existing existing;
     if (auto failure = inspect(target, existing)) return failure;

@@ -270,6 +270,29 @@ unfiles=$build/nsis-unfiles.nsh
 ) > "$unfiles"
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$cross/packaging/windows/zorkan.ico" \
   -DOUTFILE="$installer" -DFILES="$files" -DUNFILES="$unfiles" "$root/packaging/windows/zorkan.nsi"
+# The installer under Wine, silently: every file lands in the per-user folder with the Start-menu
+# entry; the uninstaller removes them all and the entry, and keeps the user's settings.
+users=$WINEPREFIX/drive_c/users/$(id -un)
+installed="$users/AppData/Local/Programs/Zorkan"
+settings="$users/AppData/Roaming/Zorkan"
+rm -rf "$installed"
+wine "$installer" /S
+wineserver -w
+(cd "$stage" && find . -type f) | while read -r f; do
+  [ -f "$installed/$f" ] || { echo "windows.sh: the installer did not install $f" >&2; exit 1; }
+done
+[ -f "$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Зоркан.lnk" ] \
+  || { echo "windows.sh: the installer made no Start-menu entry" >&2; exit 1; }
+mkdir -p "$settings"
+[ -f "$settings/calc.conf" ] || printf '[Main]\r\n' > "$settings/calc.conf"
+wine "$installed/uninstall.exe" /S
+sleep 3 # the uninstaller runs on from a copy of itself
+wineserver -w
+if [ -e "$installed" ] || [ -e "$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Зоркан.lnk" ]; then
+  echo "windows.sh: the uninstaller left files behind" >&2; exit 1
+fi
+[ -f "$settings/calc.conf" ] || { echo "windows.sh: the uninstaller removed the settings" >&2; exit 1; }
+echo "Installer under Wine: installs $(cd "$stage" && find . -type f | wc -l) files and the Start-menu entry; the uninstaller removes them and keeps the settings"
 echo "Installer: $installer ($(du -h "$installer" | cut -f1))"
 echo "Zip: $(du -h "$zip_path" | cut -f1)"
 echo "$zip_path"

@@ -6,6 +6,7 @@
 ; The uninstaller removes exactly the files the installer put there (the lists are written from
 ; the staged copy) and leaves the settings in %APPDATA%\Zorkan unless the user asks otherwise.
 Unicode true
+Target amd64-unicode ; a 64-bit installer for a 64-bit program
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
