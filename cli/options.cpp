@@ -2,6 +2,7 @@
 
 #include "cli/chart_output.h"
 #include "datafiles/data_files.h"
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <iostream>
 #include <limits>
-#include <unistd.h>
 
 namespace zorkan::cli {
 namespace {
@@ -27,13 +27,12 @@ struct LocalNow {
 };
 
 LocalNow localNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const platform::LocalClock clock = platform::localClockNow();
+    const std::tm& local = clock.local;
     LocalNow n;
     n.date = CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
     n.time = TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, 0};
-    n.utcMinusLocalMinutes = -static_cast<double>(local.tm_gmtoff) / 60;
+    n.utcMinusLocalMinutes = -static_cast<double>(clock.utcOffsetSeconds) / 60;
     return n;
 }
 
