@@ -32,6 +32,7 @@
 #include "ChartView.h"
 #include "DateEdit.h"
 #include "FormationsPanel.h"
+#include "QuestionPanel.h"
 #include "SearchWindow.h"
 #include "InfoUnit.h"
 #include "Navigation.h"
@@ -239,6 +240,8 @@ void TMainForm::createControls() {
 
     formationsPanel_ = new FormationsPanel(central);
     column->addWidget(formationsPanel_);
+    questionPanel_ = new QuestionPanel(mainRichMemo_, central);
+    column->addWidget(questionPanel_);
 
     splitter1_ = new QFrame(central);
     splitter1_->setObjectName(QStringLiteral("Splitter1"));
@@ -603,11 +606,14 @@ void TMainForm::showBuild(const BuildResult& result) {
     mainRichMemo_->show();
     mainRichMemo_->loadGrid(result.grid);
     applyZoomToViews(mainRichMemo_->zoomFactor());
-    if (result.chart)
-        formationsPanel_->showFormations(
-            formations::detectFormations(*result.chart, formations::chartPillars(session_.state(), *result.chart)));
-    else
+    if (result.chart) {
+        const FourPillars pillars = formations::chartPillars(session_.state(), *result.chart);
+        formationsPanel_->showFormations(formations::detectFormations(*result.chart, pillars));
+        questionPanel_->showChart(*result.chart, pillars, yueMinComboBox_->currentIndex());
+    } else {
         formationsPanel_->clear();
+        questionPanel_->clear();
+    }
     chartBuilt_ = true;
     setChartOutdated(false);
 }
@@ -631,7 +637,10 @@ void TMainForm::setChartOutdated(bool outdated) {
     if (outdated) outdatedMark_->raise();
 }
 
-void TMainForm::chartReplaced() { formationsPanel_->clear(); }
+void TMainForm::chartReplaced() {
+    formationsPanel_->clear();
+    questionPanel_->clear();
+}
 
 void TMainForm::showMoment(const QDate& date, const QTime& time) {
     {
@@ -706,8 +715,10 @@ void TMainForm::turnToHourFamily() {
 void TMainForm::ComboBoxTzyaTzyChange() {
     ChartGrid grid = mainRichMemo_->toGrid();
     if (applyPillarChange(grid, family(), comboBoxTzyaTzy_->currentIndex(), statusPanelText(2).toStdString(),
-                          yueMinComboBox_->currentIndex()))
+                          yueMinComboBox_->currentIndex())) {
         mainRichMemo_->loadGrid(grid);
+        questionPanel_->markChart();
+    }
 }
 
 void TMainForm::TypeComboBoxChange() {
@@ -719,6 +730,7 @@ void TMainForm::YueMinComboBoxChange() {
     ChartGrid grid = mainRichMemo_->toGrid();
     applyDestinyYear(grid, yueMinComboBox_->currentIndex());
     mainRichMemo_->loadGrid(grid);
+    questionPanel_->setDestinyItem(yueMinComboBox_->currentIndex());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -818,7 +830,7 @@ int TMainForm::windowHeightFor(double factor) const {
     // The navigator's row and the formations line add to the window, not taken from the chart.
     const int navigatorRow = bottomPanel_->minimumHeight() - Scaled(kBottomPanelHeight);
     return roundHalfEven(b + Scaled(kBottomPanelHeight) + factor * (Scaled(kDesignHeight) - Scaled(kBottomPanelHeight) - b)) +
-           navigatorRow + formationsPanel_->minimumHeight();
+           navigatorRow + formationsPanel_->minimumHeight() + questionPanel_->minimumHeight();
 }
 
 void TMainForm::showDateNavigator(bool visible) {

@@ -14,6 +14,7 @@
 
 class ChartFiles;
 class FormationsPanel;
+class QuestionPanel;
 class SearchWindow;
 class ChartView;
 class TInterpritationForm;
@@ -114,6 +115,8 @@ public:
     ChartFiles* chartFiles() const { return chartFiles_; }
     // The formations of the chart shown, under the chart.
     FormationsPanel* formationsPanel() const { return formationsPanel_; }
+    // The question the chart is read for, its use palaces and the destiny palace, under the formations.
+    QuestionPanel* questionPanel() const { return questionPanel_; }
     // The chart view now holds something no build made (a loaded file, a pasted template): the
     // formations line has nothing to name.
     void chartReplaced();
@@ -243,5 +246,6 @@ private:
     QLabel* statusLunarDate_ = nullptr;
     ChartFiles* chartFiles_ = nullptr;
     FormationsPanel* formationsPanel_ = nullptr;
+    QuestionPanel* questionPanel_ = nullptr;
     SearchWindow* searchWindow_ = nullptr;
 };

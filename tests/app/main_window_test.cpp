@@ -30,6 +30,7 @@
 #include "ChartView.h"
 #include "ChooserCaptions.h"
 #include "FormationsPanel.h"
+#include "QuestionPanel.h"
 #include "MainUnit.h"
 #include "Navigation.h"
 #include "OptionsUnit.h"
@@ -761,7 +762,7 @@ private slots:
                  qPrintable(QString("%1 > %2").arg(view->document()->size().height()).arg(view->viewport()->height())));
         // The formations line under the chart comes on top of the design's height.
         const int b = 1 + Scaled(90) + Scaled(28);
-        const int line = form()->formationsPanel()->height();
+        const int line = (form()->formationsPanel()->height() + form()->questionPanel()->height());
         QCOMPARE(form()->height(), roundHalfEven(b + Scaled(90) + f * (Scaled(708) - Scaled(90) - b)) + line);
         if (screenDotsPerInch() == 120 && percent == 120) { // the design's own example
             QCOMPARE(form()->width(), 907);
@@ -793,7 +794,7 @@ private slots:
         const int b = 1 + Scaled(90) + Scaled(28);
         const double next = (zoom->value() + 1) / 100.0;
         QVERIFY(roundHalfEven(Scaled(756) * next) + frame.width() > available.width() ||
-                roundHalfEven(b + Scaled(90) + next * (Scaled(708) - Scaled(90) - b)) + form()->formationsPanel()->height() +
+                roundHalfEven(b + Scaled(90) + next * (Scaled(708) - Scaled(90) - b)) + (form()->formationsPanel()->height() + form()->questionPanel()->height()) +
                         frame.height() > available.height());
     }
 
@@ -848,7 +849,7 @@ private slots:
     void geometryRule() {
         // Dragging the width keeps the height and re-centres; the control panel stays centred.
         form()->resize(form()->width() + 100, form()->height() + 50);
-        QCOMPARE(form()->height(), roundHalfEven(Scaled(708) * 1.0) + form()->formationsPanel()->height());
+        QCOMPARE(form()->height(), roundHalfEven(Scaled(708) * 1.0) + (form()->formationsPanel()->height() + form()->questionPanel()->height()));
         QCOMPARE(form()->controlPanel()->x(), (form()->width() - form()->controlPanel()->width()) / 2);
         const QRect available = form()->screen()->availableGeometry();
         QVERIFY(qAbs(form()->frameGeometry().center().x() - available.center().x()) <= 1);
