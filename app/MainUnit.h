@@ -64,8 +64,7 @@ public:
     ~TMainForm() override;
 
     const zorkan::CalendarState& calendarState() const { return session_.state(); }
-    // True while a recomputation publishes into the controls: the navigator then ignores its own update.
-    bool recomputing() const { return busy_; }
+    // While a recomputation publishes into the controls the navigator ignores its own update.
     void setRecomputing(bool busy) { busy_ = busy; }
 
     // From start-up step 6 on the recomputation applies the settings and "now" builds.
