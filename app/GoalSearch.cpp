@@ -108,12 +108,18 @@ GoalSearchWindow::GoalSearchWindow(const TzDatabase& tz, QWidget* parent) : QWid
     best_->setObjectName(QStringLiteral("GoalBest"));
     best_->setRange(1, kMaxBest);
     best_->setValue(kDefaultBest);
-    form->addRow(QStringLiteral("&Лучших:"), best_);
+    auto* bestRow = new QHBoxLayout;
+    bestRow->addWidget(best_);
+    bestRow->addStretch(1);
+    auto* bestLabel = new QLabel(QStringLiteral("&Лучших:"), this);
+    bestLabel->setBuddy(best_);
+    form->addRow(bestLabel, bestRow);
     column->addLayout(form);
 
     auto* actions = new QHBoxLayout;
     rankButton_ = new QPushButton(QStringLiteral("&Подобрать время"), this);
     rankButton_->setObjectName(QStringLiteral("GoalRank"));
+    rankButton_->setDefault(true);
     status_ = new QLabel(this);
     status_->setWordWrap(true);
     actions->addWidget(rankButton_);
