@@ -15,6 +15,7 @@
 class ChartFiles;
 class FormationsPanel;
 class QuestionPanel;
+class GoalSearchWindow;
 class SearchWindow;
 class ChartView;
 class TInterpritationForm;
@@ -120,6 +121,8 @@ public:
     FormationsPanel* formationsPanel() const { return formationsPanel_; }
     // The question the chart is read for, its use palaces and the destiny palace, under the formations.
     QuestionPanel* questionPanel() const { return questionPanel_; }
+    // The search window's «По цели» mode, created on first use, with the question of the panel.
+    GoalSearchWindow* goalSearchWindow();
     // The chart view now holds something no build made (a loaded file, a pasted template): the
     // formations line has nothing to name.
     void chartReplaced();
@@ -254,5 +257,6 @@ private:
     ChartFiles* chartFiles_ = nullptr;
     FormationsPanel* formationsPanel_ = nullptr;
     QuestionPanel* questionPanel_ = nullptr;
+    GoalSearchWindow* goalSearchWindow_ = nullptr;
     SearchWindow* searchWindow_ = nullptr;
 };
