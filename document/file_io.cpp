@@ -38,6 +38,12 @@ FileStatus writeFailure(const std::string& path, const Reason& reason) {
     return FileStatus{false, "Не удалось сохранить файл " + printableName(path) + ": " + reason.russian, reason.english};
 }
 
+StreamStatus abandonedSave() {
+    StreamStatus status;
+    status.abandoned = true;
+    return status;
+}
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -161,8 +167,50 @@ bool setMode(int fd, const Existing& existing) {
     return true;
 }
 
-bool fillAndFlush(int fd, const Existing& existing, std::string_view bytes) {
-    return setMode(fd, existing) && writeAll(fd, bytes) && fsync(fd) == 0;
+// The content of a save: its producer, and whether it gave up (then nothing is saved).
+struct Content {
+    const ContentProducer& produce;
+    bool abandoned = false;
+};
+
+// Fills fd: the mode, the producer's bytes, the flush. On failure errno holds the reason; a
+// producer that gives up leaves `abandoned` set.
+bool fillAndFlush(int fd, const Existing& existing, Content& content) {
+    if (!setMode(fd, existing)) return false;
+    int writeError = 0;
+    const ByteSink sink = [&](std::string_view bytes) {
+        if (writeError != 0) return false;
+        if (writeAll(fd, bytes)) return true;
+        writeError = errno;
+        return false;
+    };
+    const bool produced = content.produce(sink);
+    if (writeError != 0) {
+        errno = writeError;
+        return false;
+    }
+    if (!produced) {
+        content.abandoned = true;
+        errno = ECANCELED;
+        return false;
+    }
+    return fsync(fd) == 0;
+}
+
+// A producer that copies what fd holds from its start: the content of an unnamed file that could
+// not be linked, for the named way to take over without making it again.
+ContentProducer copyOf(int fd) {
+    return [fd](const ByteSink& sink) {
+        if (lseek(fd, 0, SEEK_SET) != 0) return false;
+        std::vector<char> buffer(size_t{1} << 16);
+        while (true) {
+            const ssize_t n = read(fd, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            if (!sink(std::string_view(buffer.data(), static_cast<size_t>(n)))) return false;
+        }
+    };
 }
 
 // Gives the unnamed file fd a short random name in the folder. Returns the errno of a failure,
@@ -184,21 +232,29 @@ int linkUnnamed(int fd, const std::string& folder, std::string& name) {
 // The content written into an unnamed temporary file in the folder, then linked under a short
 // name. Returns the errno of a failure (0 on success); ENOTSUP when the folder has no unnamed files
 // or they cannot be linked, for the named way to take over.
-int writeUnnamed(const std::string& folder, const Existing& existing, std::string_view bytes, std::string& temporary) {
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+// When the content was made but cannot be linked, `unlinked` keeps the open file for the named way
+// to copy.
+int writeUnnamed(const std::string& folder, const Existing& existing, Content& content, std::string& temporary,
+                 int& unlinked) {
+    unlinked = -1;
+    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) return ENOTSUP; // an old kernel or a file system without them; the named way says why
-    if (!fillAndFlush(fd, existing, bytes)) {
+    if (!fillAndFlush(fd, existing, content)) {
         const int error = errno;
         close(fd);
         return error;
     }
     const int error = linkUnnamed(fd, folder, temporary);
-    close(fd);
-    return error == 0 || error == EEXIST ? error : ENOTSUP;
+    if (error == 0 || error == EEXIST) {
+        close(fd);
+        return error;
+    }
+    unlinked = fd;
+    return ENOTSUP;
 }
 
 // The same with a temporary file named from its creation.
-int writeNamed(const std::string& folder, const Existing& existing, std::string_view bytes, std::string& temporary,
+int writeNamed(const std::string& folder, const Existing& existing, Content& content, std::string& temporary,
                bool& created) {
     created = false;
     int fd = -1;
@@ -209,7 +265,7 @@ int writeNamed(const std::string& folder, const Existing& existing, std::string_
     }
     if (fd < 0) return EEXIST;
     created = true;
-    if (!fillAndFlush(fd, existing, bytes)) {
+    if (!fillAndFlush(fd, existing, content)) {
         const int error = errno;
         close(fd);
         return error;
@@ -220,8 +276,15 @@ int writeNamed(const std::string& folder, const Existing& existing, std::string_
 } // namespace
 
 FileStatus writeFileAtomically(const std::string& path, std::string_view bytes) {
+    return writeFileAtomically(path, [bytes](const ByteSink& sink) { return sink(bytes); });
+}
+
+StreamStatus writeFileAtomically(const std::string& path, const ContentProducer& produce) {
+    const auto writeFailure = [](const std::string& name, const Reason& reason) {
+        return StreamStatus{document::writeFailure(name, reason)};
+    };
     if (path.empty())
-        return FileStatus{false, "Не удалось сохранить файл: имя файла не задано", "no file name was given"};
+        return StreamStatus{{false, "Не удалось сохранить файл: имя файла не задано", "no file name was given"}};
     std::string target;
     if (const auto failure = resolveLinks(path, target)) return writeFailure(path, *failure);
     if (nameOf(target).empty()) return writeFailure(path, systemFailure(EISDIR));
@@ -253,15 +316,23 @@ FileStatus writeFileAtomically(const std::string& path, std::string_view bytes) 
     const std::string folder = folderOf(target);
     removeStaleTemporaries(folder);
     std::string temporary;
-    int error = writeUnnamed(folder, existing, bytes, temporary);
+    Content content{produce};
+    int unlinked = -1;
+    int error = writeUnnamed(folder, existing, content, temporary, unlinked);
     if (error == ENOTSUP) {
+        // Made once: content written into an unnamed file that could not be linked is copied.
+        const ContentProducer copy = unlinked >= 0 ? copyOf(unlinked) : ContentProducer();
+        Content again{unlinked >= 0 ? copy : produce};
         bool created = false;
-        error = writeNamed(folder, existing, bytes, temporary, created);
+        error = writeNamed(folder, existing, again, temporary, created);
+        if (unlinked >= 0) close(unlinked);
         if (error != 0) {
             if (created) unlink(temporary.c_str());
+            if (again.abandoned) return abandonedSave();
             return writeFailure(path, created ? systemFailure(error) : folderFailure(folder, error));
         }
     } else if (error != 0) {
+        if (content.abandoned) return abandonedSave();
         return writeFailure(path, systemFailure(error));
     }
     if (rename(temporary.c_str(), target.c_str()) != 0) {
@@ -275,7 +346,7 @@ FileStatus writeFileAtomically(const std::string& path, std::string_view bytes) 
         fsync(folderFd);
         close(folderFd);
     }
-    return FileStatus{true, {}, {}};
+    return StreamStatus{{true, {}, {}}};
 }
 
 FileContent readFileLimited(const std::string& path, size_t maxBytes) {
