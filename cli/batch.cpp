@@ -145,6 +145,11 @@ ChartFileStream::ChartFileStream(ChartFileForm form, BatchOutput& out) : form_(f
 ChartFileStream::~ChartFileStream() = default;
 
 bool ChartFileStream::addGrid(const ChartGrid& grid) {
+    if (form_ == ChartFileForm::Printed) {
+        std::string bytes;
+        for (const std::string& line : grid.lines()) bytes += line + '\n';
+        return out_.write(bytes);
+    }
     if (form_ == ChartFileForm::Text) {
         // As writeCharts joins the lines of every chart: only the very last empty line is dropped.
         std::vector<std::string> lines = grid.lines();

@@ -90,7 +90,12 @@ private:
 };
 
 // What a file of charts holds, by the name's extension and --json.
-enum class ChartFileForm { Text, Rtf, JsonLines };
+enum class ChartFileForm {
+    Text,      // the plain-text save: CR LF after every line
+    Rtf,       // the RTF save
+    JsonLines, // one record a line
+    Printed,   // the grid's lines as standard output shows them, LF after each
+};
 ChartFileForm chartFileForm(const std::string& path, bool json);
 
 // Charts written as they come in one of those forms: text lines, JSON lines, or RTF (whose font

@@ -156,7 +156,7 @@ int daysInOneRun(const Options& given) {
         });
     } else {
         BatchOutput out;
-        ChartFileStream stream(json ? ChartFileForm::JsonLines : ChartFileForm::Text, out);
+        ChartFileStream stream(json ? ChartFileForm::JsonLines : ChartFileForm::Printed, out);
         done = eachDay(stream);
     }
     if (!done) return 1;
