@@ -111,7 +111,6 @@ std::variant<RecomputeResult, std::string> recomputeRun(const CalendarRun& run, 
 
 void reportRefusal(const std::string& moment, const std::string& message) { printError(moment + ": " + message); }
 
-void printWarning(const std::string& message) { std::cerr << "zorkan-cli: warning: " << message << "\n"; }
 
 BatchOutput::BatchOutput() = default;
 

@@ -70,8 +70,6 @@ std::variant<RecomputeResult, std::string> recomputeRun(const CalendarRun& run, 
 
 // A refusal of a moment on standard error: "zorkan-cli: error: <moment>: <message>".
 void reportRefusal(const std::string& moment, const std::string& message);
-// A warning on standard error: "zorkan-cli: warning: <message>".
-void printWarning(const std::string& message);
 
 // Where a batch writes: standard output, line by line (a failed write is reported once and
 // stops the batch), or the sink of a file being written.

@@ -35,7 +35,10 @@ constexpr int kViewHalfPoints = 24;
 // --data, or the first folder of the program's data files that holds both files.
 std::string dataFolderOf(const Options& o) {
     if (auto data = o.value("data")) return *data;
-    return findDataFolder({kMenFileName, kSteamsFileName});
+    std::vector<std::string> skipped;
+    std::string folder = findDataFolder({kMenFileName, kSteamsFileName}, processDataLocations(), &skipped);
+    warnOfSkippedDataFiles(skipped);
+    return folder;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "cli/chart_output.h"
 #include "datafiles/data_files.h"
+#include "document/file_io.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,6 +47,14 @@ std::string formatMinutes(double minutes) {
 
 void printError(const std::string& message) { std::cerr << "zorkan-cli: error: " << message << "\n"; }
 
+void printWarning(const std::string& message) { std::cerr << "zorkan-cli: warning: " << message << "\n"; }
+
+void warnOfSkippedDataFiles(const std::vector<std::string>& skipped) {
+    for (const std::string& path : skipped)
+        printWarning("skipped " + document::printableName(path) +
+                     ": it lies in a shared folder and belongs to another user");
+}
+
 int refuse(const std::string& message) {
     printError(message);
     return 1;
@@ -78,7 +87,16 @@ bool outputFailureReported() { return outputFailed; }
 const char* const kCorrectionRefusal =
     "the solar-time correction would reach a day or more: check --longitude and --zone-minutes";
 
-std::string defaultTzdataFolder() { return findTzSource(); }
+std::string defaultTzdataFolder() {
+    // Looked for once a run, so that a skipped folder is named once.
+    static const std::string source = [] {
+        std::vector<std::string> skipped;
+        std::string found = findTzSource(processDataLocations(), &skipped);
+        warnOfSkippedDataFiles(skipped);
+        return found;
+    }();
+    return source;
+}
 
 std::string shown(const std::string& text) {
     constexpr size_t kShownBytes = 60;
@@ -267,7 +285,10 @@ TermClock termClockOf(const Options& o) {
 }
 
 namespace {
-std::string tzdataFolderOf(const Options& o) { return o.value("tzdata").value_or(defaultTzdataFolder()); }
+std::string tzdataFolderOf(const Options& o) {
+    if (auto folder = o.value("tzdata")) return *folder;
+    return defaultTzdataFolder();
+}
 } // namespace
 
 std::shared_ptr<const TzDatabase> loadTzDatabase(const Options& o) {

@@ -21,6 +21,10 @@ namespace zorkan::cli {
 // Every error of the command line is one line on standard error, "zorkan-cli: error: <message>",
 // in English: a bad argument gives exit status 2, a refusal (of the computation, of a file) 1.
 void printError(const std::string& message);
+// A warning (the command goes on): "zorkan-cli: warning: <message>" on standard error.
+void printWarning(const std::string& message);
+// Warns of data files and folders skipped because another user planted them in a shared folder.
+void warnOfSkippedDataFiles(const std::vector<std::string>& skipped);
 // A refusal: printed by printError; gives exit status 1.
 int refuse(const std::string& message);
 
