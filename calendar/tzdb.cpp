@@ -776,16 +776,21 @@ void TzDatabase::Impl::finish() {
     for (const Link& l : links) linkTarget.emplace(l.name, &l.target);
     for (const Link& l : links) {
         if (zoneOf.count(l.name)) continue; // a zone of that name wins
+        // Followed through link names only to a zone (never through a link resolved before), so
+        // that the limit holds whatever the order of the lines: linear in the links.
+        const auto zoneNamed = [&](const std::string& name) {
+            const auto found = zoneOf.find(name);
+            return found != zoneOf.end() && zones[found->second].name == name ? found : zoneOf.end();
+        };
         const std::string* target = &l.target;
-        int hops = 0;
-        auto it = zoneOf.find(*target);
-        while (it == zoneOf.end() && hops++ < kMaxLinkChain) {
+        auto it = zoneNamed(*target);
+        for (int links = 1; it == zoneOf.end() && links < kMaxLinkChain; ++links) {
             auto next = linkTarget.find(*target);
             if (next == linkTarget.end()) break;
             target = next->second;
-            it = zoneOf.find(*target);
+            it = zoneNamed(*target);
         }
-        if (it == zoneOf.end()) continue; // dangling link
+        if (it == zoneOf.end()) continue; // dangling link, or a chain too long
         if (zoneOf.emplace(l.name, it->second).second) names.push_back(l.name);
     }
     timelines.assign(zones.size(), ZoneTimeline{});
