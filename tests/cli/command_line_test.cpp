@@ -1,6 +1,9 @@
 // The command line as a user meets it: refusals of bad input with one short line and a non-zero
 // exit, output errors, and the help of every subcommand from its option table.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <fstream>
+#include <filesystem>
 
 #include <cstdio>
 #include <string>
@@ -122,6 +125,27 @@ TEST(CommandLine, ZoneQuestionsHaveALineLimit) {
     r = zorkan::test_support::runShell("printf 'Europe/Moscow\\t2021-06-01 12:00:00\\n%070d\\nEurope/Moscow\\t2021-06-01 12:00:00\\n' 0 | " + tz);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "ok 2021-06-01 09:00:00\nerror: line 2 is longer than 64 bytes; no more lines are read\n");
+}
+
+// A time-zone folder another user planted in a shared sticky folder (the working folder here) is
+// skipped with a warning naming it; the program's own one answers. Needs root to plant as another.
+TEST(CommandLine, PlantedTimeZonesAreSkippedWithAWarning) {
+    if (geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
+    namespace fs = std::filesystem;
+    const fs::path shared = fs::temp_directory_path() / "zorkan_planted_tzdata";
+    fs::remove_all(shared);
+    fs::create_directories(shared / "tzdata");
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    std::ofstream((shared / "tzdata" / "tzdata.zi").string()) << "# version evil\nZ Europe/Moscow 7 - XXX\n";
+    for (const fs::path& p : {shared / "tzdata", shared / "tzdata" / "tzdata.zi"}) ASSERT_EQ(lchown(p.c_str(), 54321, 54321), 0);
+    const CliRun r = zorkan::test_support::runShell("cd '" + shared.string() + "' && '" + ZORKAN_CLI_PATH +
+                                                    "' calendar --date 2021-03-21 --time 15:30 --zone Europe/Moscow 2>&1");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("zorkan-cli: warning: skipped \"tzdata\": it lies in a shared folder and belongs to another user"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("utc: 2021-03-21 12:30:00"), std::string::npos) << r.out;
+    fs::remove_all(shared);
 }
 
 // Every subcommand answers --help with every option of its table (the ring flags of the chart
