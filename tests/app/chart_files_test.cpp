@@ -343,8 +343,7 @@ private slots:
     }
     void loadShowsUnreadableCharactersAsReplacements() {
         QFETCH(QByteArray, bytes);
-        writeAll(path("odd.txt"), bytes + "
-┏━┓");
+        writeAll(path("odd.txt"), bytes + "\r\n┏━┓");
         answer_ = path("odd.txt");
         files()->MenuItemLoadTxtClick();
         QCOMPARE(form()->mainRichMemo()->toPlainText(), QStringLiteral("干\uFFFD支\n┏━┓"));
