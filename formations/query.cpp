@@ -21,8 +21,6 @@ constexpr std::array<Direction, 9> kDirections = {{
     {"北", 1}, {"西南", 2}, {"东", 3}, {"东南", 4}, {"中", 5}, {"西北", 6}, {"西", 7}, {"东北", 8}, {"南", 9},
 }};
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 std::string_view withoutSuffix(std::string_view s, std::string_view suffix) {
     if (s.size() > suffix.size() && s.substr(s.size() - suffix.size()) == suffix) s.remove_suffix(suffix.size());
     return s;
