@@ -63,7 +63,7 @@ constexpr int kExitChartsLeftOut = 3;
 // charts written as soon as they are built (standard output, or the atomic writer's temporary
 // file), so that memory stays the same whatever the range. A refused day stops the command: the
 // named file is not written (standard output keeps the days before it). The first and last dates
-// are checked before anything is computed.
+// of a range are checked before anything is computed.
 int daysInOneRun(const Options& given) {
     std::optional<CivilDate> from;
     std::optional<CivilDate> to;
@@ -85,7 +85,7 @@ int daysInOneRun(const Options& given) {
         to = single.date;
     }
     for (const CivilDate& end : {*from, *to}) {
-        if (!isSupportedDate(end)) {
+        if (range && !isSupportedDate(end)) {
             reportRefusal(formatDate(end), std::string(commandLineText(RangeRefusal::DateOutOfRange)));
             return 1;
         }
