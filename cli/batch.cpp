@@ -16,6 +16,13 @@
 #include "document/plain_text.h"
 #include "document/rtf.h"
 
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0 // Windows: handles are not inherited by default
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0 // POSIX reads bytes as they are
+#endif
+
 namespace zorkan::cli {
 namespace {
 
@@ -83,7 +90,7 @@ BatchInput::BatchInput(const std::string& name) {
                        (S_ISDIR(s.st_mode) ? systemReason(EISDIR) : std::string("it is no regular file or pipe")));
     };
     if (!acceptable(st)) throw notAcceptable(st);
-    fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_BINARY);
     if (fd_ < 0) throw Refusal("cannot read " + shownName + ": " + systemReason(errno));
     owned_ = true;
     if (fstat(fd_, &st) != 0 || !acceptable(st)) {

@@ -36,7 +36,11 @@ const CommandDescription& chartDescription() {
             {{"colour", OptionKind::Flag, "", "print with 24-bit terminal colours", 0, 0},
              {"output", OptionKind::Text, "FILE", "also save the chart: FILE.rtf as RTF, otherwise plain text", 0, 0},
              {"formations", OptionKind::Flag, "", "print the chart's formations instead of its grid: palace (0 the whole chart), names", 0, 0},
-             {"stem-pairs", OptionKind::Flag, "", "print each palace's heaven stem over earth stem and its classical name", 0, 0}});
+             {"stem-pairs", OptionKind::Flag, "", "print each palace's heaven stem over earth stem and its classical name", 0, 0},
+             {"palace-states", OptionKind::Flag, "",
+              "print each palace's state: door and star 旺相休囚死, the stems' 十二长生 stages, void, horse, tomb, 击刑, 门迫; and the destiny year's palace",
+              0, 0}});
+        description.options.insert(description.options.end(), readingOptions().begin(), readingOptions().end());
         description.options.push_back(jsonOption());
         description.options.push_back(
             {"moments", OptionKind::Text, "FILE",
@@ -108,15 +112,26 @@ std::variant<MomentChart, std::string> chartOf(const Options& o, CalendarRun run
 }
 
 // What a built chart prints, the one rendering of every form (a single chart, --json, each chart
-// of --moments): its JSON record; or its formations and stem pairs (--formations, --stem-pairs);
-// or its grid (coloured with --colour) and status0.
+// of --moments): its JSON record; or its formations, stem pairs, question and palace states
+// (--formations, --stem-pairs, --question, --palace-states); or its grid (coloured with --colour),
+// status0 and the question's reading.
 std::string renderedChart(const Options& o, const MomentChart& m) {
-    if (o.has("json")) return jsonLine(chartRecordJson(m.run, m.calendar, *m.built.chart));
+    const Chart& chart = *m.built.chart;
+    const formations::Question* question = questionFrom(o);
+    if (o.has("json")) {
+        ChartReading reading;
+        reading.season = seasonFrom(o);
+        reading.destinyItem = o.integer("destiny", 0, 0, 60);
+        reading.question = question;
+        return jsonLine(chartRecordJson(m.run, m.calendar, chart, reading));
+    }
     std::ostringstream out;
-    if (o.has("formations") || o.has("stem-pairs")) {
-        const Chart& chart = *m.built.chart;
-        if (o.has("formations")) printFormations(chart, formations::chartPillars(m.calendar.state, chart), out);
+    const FourPillars pillars = formations::chartPillars(m.calendar.state, chart);
+    if (o.has("formations") || o.has("stem-pairs") || o.has("palace-states")) {
+        if (o.has("formations")) printFormations(chart, pillars, out);
         if (o.has("stem-pairs")) printStemPairs(chart, out);
+        if (question) printQuestion(*question, chart, pillars, out);
+        if (o.has("palace-states")) printPalaceStates(chart, pillars, seasonFrom(o), o.integer("destiny", 0, 0, 60), out);
         return out.str();
     }
     if (o.has("colour")) {
@@ -125,6 +140,7 @@ std::string renderedChart(const Options& o, const MomentChart& m) {
         for (const std::string& line : m.built.grid.lines()) out << line << "\n";
     }
     out << "status0: " << m.status0 << "\n";
+    if (question) printQuestion(*question, chart, pillars, out);
     return out.str();
 }
 
@@ -198,6 +214,8 @@ int chartAsJson(const Options& o) {
 
 int chartBody(const Args& args) {
     const Options o(args, chartDescription());
+    questionFrom(o); // an unknown question or season is a bad argument before any work
+    seasonFrom(o);
     if (o.has("json") && o.has("colour")) throw UsageError("--colour colours the text chart, not --json");
     if (o.has("moments")) return chartsOfMoments(o);
     if (o.has("json")) return chartAsJson(o);
@@ -218,7 +236,7 @@ int chartBody(const Args& args) {
     // A refused build writes no file (the one named keeps what it held) and leaves the view as it
     // was: at a fresh start, the empty grid.
     printError("chart not built: " + buildRefusalText(m.built.refusal));
-    if (!o.has("formations") && !o.has("stem-pairs")) {
+    if (!o.has("formations") && !o.has("stem-pairs") && !o.has("palace-states")) {
         if (o.has("colour")) {
             printColoured(ChartGrid::emptyTemplate(), std::cout);
         } else {

@@ -1,10 +1,14 @@
 #include "datafiles/data_files.h"
 
+#include "platform/process.h"
+
 #include <algorithm>
 #include <system_error>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace zorkan {
 namespace fs = std::filesystem;
@@ -34,6 +38,10 @@ std::string joined(const fs::path& folder, const std::string& name) {
 } // namespace
 
 bool plantedInSharedFolder(const fs::path& candidate) {
+#ifdef _WIN32
+    (void)candidate; // no sticky folders whose entries keep their owners'
+    return false;
+#else
     struct stat entry {};
     if (lstat(candidate.c_str(), &entry) != 0) return false;
     const fs::path parent = candidate.parent_path();
@@ -41,13 +49,17 @@ bool plantedInSharedFolder(const fs::path& candidate) {
     if (stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) return false;
     const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     return shared && entry.st_uid != geteuid() && entry.st_uid != folder.st_uid;
+#endif
 }
 
 DataLocations processDataLocations() {
     DataLocations where;
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) where.executableFolder = self.parent_path();
+    where.executableFolder = platform::executableFolder();
+#ifdef _WIN32
+    // A Windows copy keeps its data beside the program (tzdata too): there is no system folder.
+    where.systemFolder.clear();
+    where.systemTzSource.clear();
+#endif
     return where;
 }
 

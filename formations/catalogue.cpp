@@ -105,14 +105,16 @@ std::optional<FormationIndex> formationByName(std::string_view name) {
 }
 
 std::vector<FormationIndex> formationsNamed(std::string_view name) {
-    if (const auto one = formationByName(name)) return {*one};
+    // Chinese names and groups in traditional or simplified characters alike.
     const std::string folded = foldedSpelling(name);
-    std::vector<FormationIndex> group;
+    std::vector<FormationIndex> named;
     const std::vector<CatalogueEntry>& all = formationEntries();
     for (FormationIndex i = 0; i < all.size(); ++i) {
-        if (!all[i].group.empty() && foldedSpelling(all[i].group) == folded) group.push_back(i);
+        if (all[i].id == name || foldedSpelling(all[i].chinese) == folded ||
+            (!all[i].group.empty() && foldedSpelling(all[i].group) == folded))
+            named.push_back(i);
     }
-    return group;
+    return named;
 }
 
 } // namespace zorkan::formations

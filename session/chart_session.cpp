@@ -27,6 +27,21 @@ SessionSettings withCorrectionFields(SessionSettings settings) {
     return settings;
 }
 
+DateTimeParts nowOnChosenClock(const TzDatabase& tz, const std::optional<SessionSettings>& settings,
+                               UtcInstant utcNow, CivilInstant computerClock) {
+    double wallClock = computerClock.days;
+    if (settings) {
+        const SolarTimeSettings& set = settings->solarTime;
+        if (tz.exists(set.zoneName)) {
+            const TzResult<CivilInstant> local = tz.utcToLocal(utcNow, set.zoneName);
+            if (const auto* value = std::get_if<CivilInstant>(&local)) wallClock = value->days;
+        } else if (const auto minutes = parseFixedNumber(set.zoneMinutesText)) {
+            wallClock = utcNow.days - *minutes / kMinutesPerDay;
+        }
+    }
+    return splitDays(wallClock);
+}
+
 ChartSession::ChartSession(const TzDatabase& tz) : tz_(&tz) {}
 
 void ChartSession::setMoment(CivilDate date, TimeOfDay time) {
@@ -69,7 +84,19 @@ RecomputeResult ChartSession::recompute() {
     RecomputeResult result = recomputeCalendar(inputFor(date_, time_), previousFor(), *tz_, terms_);
     state_ = result.state;
     if (result.publish.movedDate) date_ = *result.publish.movedDate;
+    refusal_ = result.error;
+    if (!result.error) accepted_ = Moment{date_, time_};
     return result;
+}
+
+bool ChartSession::returnToAcceptedMoment() {
+    if (!accepted_) return false;
+    const bool same = accepted_->date == date_ && accepted_->time.hour == time_.hour &&
+                      accepted_->time.minute == time_.minute && accepted_->time.second == time_.second;
+    if (same) return false;
+    date_ = accepted_->date;
+    time_ = accepted_->time;
+    return true;
 }
 
 BuildRequest ChartSession::requestFor(const ChartChoices& choices) const {
@@ -98,10 +125,16 @@ ChartChoices ChartSession::chosenAfter(const RecomputeResult& calendar, ChartCho
 }
 
 RecomputeResult ChartSession::step(bool up) {
-    const DoubleHourStep moved = doubleHourStep(time_, up);
-    time_ = moved.time;
-    date_ = civilFromDays(daysFromCivil(date_) + moved.dayShift);
-    return recompute();
+    RecomputeResult result;
+    // Two steps at most: a zone skips at most one double hour on a day.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DoubleHourStep moved = doubleHourStep(time_, up);
+        time_ = moved.time;
+        date_ = civilFromDays(daysFromCivil(date_) + moved.dayShift);
+        result = recompute();
+        if (!result.timeSkipped) break;
+    }
+    return result;
 }
 
 bool ChartSession::skippedByZone(CivilDate date, TimeOfDay time) const {
@@ -115,6 +148,8 @@ DayChartsResult ChartSession::dayCharts(CivilDate date, int destinyItem, Skipped
     const CivilDate keptDate = date_;
     const TimeOfDay keptTime = time_;
     const CalendarState keptState = state_;
+    const std::optional<std::string> keptRefusal = refusal_;
+    const std::optional<Moment> keptAccepted = accepted_;
 
     DayChartsResult result;
     ChartGrid shown = ChartGrid::emptyTemplate();
@@ -149,6 +184,8 @@ DayChartsResult ChartSession::dayCharts(CivilDate date, int destinyItem, Skipped
     date_ = keptDate;
     time_ = keptTime;
     state_ = keptState;
+    refusal_ = keptRefusal;
+    accepted_ = keptAccepted;
     return result;
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "calendar/tzdb.h"
 #include "datafiles/data_files.h"
@@ -108,6 +110,7 @@ TEST_F(DataFilesTest, TimeZonesFromAStagedFolderElseTheSystemSourceFile) {
     EXPECT_EQ(findTzSource(where_), (root_ / "work/tzdata").string());
 }
 
+#ifndef _WIN32
 // In a sticky world-writable working folder (as /tmp), files and folders another user put there are
 // skipped and named; those of the running user or of the folder's owner are used. Needs root to
 // give files to other users.
@@ -157,6 +160,7 @@ TEST_F(DataFilesTest, DataPlantedByAnotherUserInASharedFolderIsSkipped) {
     fs::permissions(work, fs::perms::owner_all);
     EXPECT_EQ(findDataFile("men.int", where_), (work / "men.int").string());
 }
+#endif
 
 } // namespace
 } // namespace zorkan
