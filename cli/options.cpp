@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <chrono>
 #include <iostream>
 #include <limits>
 
@@ -312,11 +313,15 @@ CalendarRun calendarRunFromOptions(const Options& o, std::shared_ptr<const TzDat
     run.tz = std::move(tz);
 
     std::optional<double> machineOffset;
+    std::optional<UtcInstant> utcNow;
     if (o.has("now")) {
         const LocalNow now = localNow();
         run.date = now.date;
         run.time = now.time;
         machineOffset = now.utcMinusLocalMinutes;
+        utcNow = utcOfUnixMilliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count());
     }
     if (auto d = o.value("date")) {
         auto date = parseIsoDate(*d);
@@ -343,6 +348,16 @@ CalendarRun calendarRunFromOptions(const Options& o, std::shared_ptr<const TzDat
     set.trueSolarTime = o.has("true-solar-time");
     set.zoneName = o.value("zone").value_or("");
     if (!set.zoneName.empty()) requireKnownZone(*run.tz, set.zoneName);
+    if (utcNow && !o.has("date") && !o.has("time")) {
+        // "Now" is the current instant on the chosen zone's clock, which need not be the computer's.
+        SessionSettings chosen;
+        chosen.solarTime.zoneName = set.zoneName;
+        chosen.solarTime.zoneMinutesText = o.value("zone-minutes").value_or(formatMinutes(*machineOffset));
+        const DateTimeParts now = nowOnChosenClock(*run.tz, chosen, *utcNow,
+                                                   CivilInstant(encodeDays(run.date, run.time)));
+        run.date = now.date;
+        run.time = now.time;
+    }
     // The window counts a field that is no number as 0; a command line that says so is a mistake.
     set.longitudeText = o.value("longitude").value_or("0.0");
     if (!parseFixedNumber(set.longitudeText))
