@@ -89,7 +89,7 @@ build_qt() {
     src=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
   fi
   echo "Qt $qt_version for Windows: building into $qt_prefix (about half an hour on two cores)"
-  rm -rf "$work/build" "$qt_prefix"
+  rm -rf "$qt_prefix" # build/ kept
   cmake -S "$src" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR= \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
