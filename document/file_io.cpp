@@ -106,6 +106,13 @@ FileContent readFileLimited(const std::string& path, size_t maxBytes) {
                        reason.english};
 }
 
+// On Windows a backslash separates folders and cannot be part of a name: it is shown as it is.
+#ifdef _WIN32
+constexpr bool kBackslashSeparatesFolders = true;
+#else
+constexpr bool kBackslashSeparatesFolders = false;
+#endif
+
 std::string printableName(std::string_view name) {
     std::string out = "\"";
     const auto hex = [&](unsigned char c) {
@@ -119,7 +126,7 @@ std::string printableName(std::string_view name) {
             if (c == '\n') out += "\\n";
             else if (c == '\t') out += "\\t";
             else if (c == '\r') out += "\\r";
-            else if (c == '\\') out += "\\\\";
+            else if (c == '\\' && !kBackslashSeparatesFolders) out += "\\\\";
             else if (c < 0x20 || c == 0x7F) hex(c);
             else out += static_cast<char>(c);
             ++i;

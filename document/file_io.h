@@ -88,7 +88,8 @@ constexpr size_t kMaxDataFileBytes = size_t{4} << 20;
 
 // A file name as a message shows it, in double quotes: valid UTF-8 as it is; a line break, a tab,
 // other control characters, a backslash and bytes that are no UTF-8 as C escapes (\n, \t, \\, \xNN),
-// so a name can neither break a message's line nor garble its text.
+// so a name can neither break a message's line nor garble its text. On Windows, where the backslash
+// separates folders, it is shown as it is.
 std::string printableName(std::string_view name);
 
 } // namespace zorkan::document

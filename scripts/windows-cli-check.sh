@@ -5,8 +5,8 @@
 #   bash scripts/windows-cli-check.sh LINUX_ZORKAN_CLI WINDOWS_ZORKAN_CLI_EXE
 # Run by scripts/windows.sh; WINEPREFIX and WINEDEBUG as it sets them.
 set -euo pipefail
-linux=$1
-windows=$2
+linux=$(realpath "$1")
+windows=$(realpath "$2")
 export LC_ALL=C.UTF-8 # Wine takes the arguments' encoding (Chinese names) from the locale
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,6 +19,8 @@ cases=(
   "chart --date 2023-10-29 --time 02:30 --zone Europe/Berlin --longitude 13.24 --stem-pairs"
   "chart --date 2010-05-05 --time 14:00 --zone Asia/Kolkata --longitude 88.22 --outer-pillars --gates --exact-terms"
   "chart --date 1905-03-01 --time 06:00 --zone Asia/Tokyo --longitude 139.45 --fly-stars --use-dun --earth-deities"
+  "chart --date 2021-02-12 --time 10:00 --zone Europe/Moscow --longitude 37.37 --palace-states --question money --season term"
+  "chart --date 1999-12-31 --time 23:59 --zone Asia/Singapore --longitude 103.51 --json --question marriage"
   "chart --date 2024-03-10 --time 02:30 --zone America/Los_Angeles"
   "chart --date 2021-13-01 --time 10:00"
   "calendar --date 2021-02-12 --time 10:00 --zone Europe/Moscow --longitude 37.37"
@@ -31,9 +33,11 @@ cases=(
   "tz --zone America/Sao_Paulo --local '1999-10-03 00:30:00'"
   "zones"
   "interpret --date 2021-02-12 --time 10:00 --zone Europe/Moscow --longitude 37.37"
-  "find --from 2024-01-01 --to 2024-01-10 --zone Europe/Moscow --longitude 37.37 --formation 天遁"
+  "find --from 2024-01-01 --to 2024-06-30 --zone Europe/Moscow --longitude 37.37 --formation 天遁"
+  "find --from 2024-01-01 --to 2024-01-31 --zone America/New_York --formation 九遁 --family 4"
   "find --from 2024-02-01 --to 2024-02-03 --zone Asia/Shanghai --palace 北 --door 休 --not-void"
-  "find --from 2023-06-01 --to 2023-06-02 --zone Europe/Moscow --formation 九遁 --palace 东南 --star 天辅"
+  "find --from 2023-06-01 --to 2023-06-30 --zone Europe/Moscow --palace 东南 --star 天辅 --deity 值符"
+  "find --from 2024-03-01 --to 2024-03-10 --zone Europe/Moscow --longitude 37.37 --question career --best 5"
 )
 
 failures=0

@@ -89,7 +89,7 @@ build_qt() {
     src=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
   fi
   echo "Qt $qt_version for Windows: building into $qt_prefix (about half an hour on two cores)"
-  rm -rf "$work/build" "$qt_prefix"
+  rm -rf "$qt_prefix" # build/ kept
   cmake -S "$src" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR= \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
@@ -165,19 +165,22 @@ configure_cross() {
   local app=$1; shift
   cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="$deps_prefix" -DCMAKE_PREFIX_PATH="$deps_prefix" \
-    -DZORKAN_BUILD_APP="$app" -DZORKAN_BUILD_BENCH=OFF -DZORKAN_HOST_TOOLS_DIR="$host/tools/artwork" "$@" > /dev/null
+    -DZORKAN_BUILD_APP="$app" -DZORKAN_BUILD_BENCH=OFF "$@" > /dev/null
 }
 
 build_deps
 wine_ready
 start=$(date +%s)
+linux_cli=$host/bin/zorkan-cli
 if [ "$mode" = cli ]; then
-  build_host OFF zorkan-cli
+  # A Linux zorkan-cli of these sources built already (CI's test build) may be named instead.
+  if [ -n "${ZORKAN_LINUX_CLI:-}" ]; then linux_cli=$ZORKAN_LINUX_CLI; else build_host OFF zorkan-cli; fi
   configure_cross OFF
 else
   build_qt
   build_host ON zorkan-cli zorkan_render_reference zorkan_gen_dragon
-  configure_cross ON -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  configure_cross ON -DZORKAN_HOST_TOOLS_DIR="$host/tools/artwork" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_FIND_ROOT_PATH="$deps_prefix;$qt_prefix" -DCMAKE_PREFIX_PATH="$deps_prefix;$qt_prefix"
 fi
 cmake --build "$cross" --parallel "$jobs"
@@ -188,7 +191,7 @@ start=$(date +%s)
 (cd "$cross" && ctest --output-on-failure --parallel "$jobs")
 echo "Tests under Wine: $(elapsed "$start")"
 # zorkan-cli.exe prints what the Linux zorkan-cli prints.
-bash "$root/scripts/windows-cli-check.sh" "$host/bin/zorkan-cli" "$cross/bin/zorkan-cli.exe"
+bash "$root/scripts/windows-cli-check.sh" "$linux_cli" "$cross/bin/zorkan-cli.exe"
 
 [ "$mode" = cli ] && exit 0
 

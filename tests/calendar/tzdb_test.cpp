@@ -34,7 +34,7 @@ double at(const std::string& text) {
     return whole.value_or(0.0) + ms / 86400000.0;
 }
 
-double daysOfSecond(int64_t s) { return static_cast<double>(s) / kDay; }
+[[maybe_unused]] double daysOfSecond(int64_t s) { return static_cast<double>(s) / kDay; } // unused on Windows
 
 const TzDatabase& mini() {
     static const TzDatabase db = TzDatabase::loadFolder(ZORKAN_FIXTURES_DIR "/tz");

@@ -41,6 +41,9 @@ protected:
         return p;
     }
 
+    // A path under the test folder as the lookup gives it: with the system's own separators.
+    std::string native(const std::string& relative) const { return (root_ / fs::path(relative).make_preferred()).string(); }
+
     fs::path root_;
     DataLocations where_;
 };
@@ -61,7 +64,7 @@ TEST_F(DataFilesTest, FirstFolderHoldingTheFileWinsInSearchOrder) {
     for (const Row& row : rows) {
         for (const char* f : {"work", "prefix/bin", "prefix/share/zorkan", "system"}) fs::remove(root_ / f / "men.int");
         for (const std::string& h : row.holders) put(h + "/men.int");
-        const std::string expected = row.chosen.empty() ? "men.int" : (root_ / row.chosen / "men.int").string();
+        const std::string expected = row.chosen.empty() ? "men.int" : native(row.chosen + "/men.int");
         EXPECT_EQ(findDataFile("men.int", where_), expected) << "first holder " << row.chosen;
     }
 }
@@ -75,7 +78,7 @@ TEST_F(DataFilesTest, TheWorkingFolderIsSearchedByBareNames) {
     put("prefix/bin/dragon.gif");
     put("prefix/bin/steams.int");
     EXPECT_EQ(findDataFile("dragon.gif", where_), "dragon.gif");
-    EXPECT_EQ(findDataFile("steams.int", where_), (root_ / "prefix/bin/steams.int").string());
+    EXPECT_EQ(findDataFile("steams.int", where_), native("prefix/bin/steams.int"));
     // Started in the executable's own folder, that folder is searched once.
     fs::current_path(root_ / "prefix" / "bin");
     EXPECT_EQ(dataFolders(where_).size(), 3u);
@@ -86,7 +89,7 @@ TEST_F(DataFilesTest, InterpretationFolderMustHoldBothFiles) {
     put("work/men.int");
     put("prefix/share/zorkan/men.int");
     put("prefix/share/zorkan/steams.int");
-    EXPECT_EQ(findDataFolder({"men.int", "steams.int"}, where_), (root_ / "prefix/share/zorkan").string());
+    EXPECT_EQ(findDataFolder({"men.int", "steams.int"}, where_), native("prefix/share/zorkan"));
     fs::remove(root_ / "prefix/share/zorkan/steams.int");
     EXPECT_EQ(findDataFolder({"men.int", "steams.int"}, where_), ""); // the working folder: its message
 }
@@ -105,9 +108,9 @@ TEST_F(DataFilesTest, TimeZonesFromAStagedFolderElseTheSystemSourceFile) {
 
     // A staged folder (even an empty one: its own message names it) comes before the system file.
     fs::create_directories(root_ / "prefix/share/zorkan/tzdata");
-    EXPECT_EQ(findTzSource(where_), (root_ / "prefix/share/zorkan/tzdata").string());
+    EXPECT_EQ(findTzSource(where_), native("prefix/share/zorkan/tzdata"));
     fs::create_directories(root_ / "work/tzdata");
-    EXPECT_EQ(findTzSource(where_), (root_ / "work/tzdata").string());
+    EXPECT_EQ(findTzSource(where_), native("work/tzdata"));
 }
 
 #ifndef _WIN32

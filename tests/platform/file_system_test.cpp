@@ -16,6 +16,10 @@
 #include <random>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 using zorkan::platform::FileError;
 using Kind = zorkan::platform::FileError::Kind;
@@ -108,9 +112,20 @@ TEST_F(PlatformFiles, SymbolicLinkToTheTarget) {
     const std::string target = path("target.txt");
     const std::string link = path("link.txt");
     ASSERT_FALSE(zorkan::platform::replaceFile(target, "old"));
+#ifdef _WIN32
+    // The C++ library has no symbolic links on Windows; the system call makes one (without
+    // administrator rights where Windows allows it).
+    if (!CreateSymbolicLinkW(zorkan::platform::pathFromUtf8(link).c_str(), zorkan::platform::pathFromUtf8(target).c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        GTEST_SKIP() << "no symbolic links here: error " << GetLastError();
+    const DWORD attributes = GetFileAttributesW(zorkan::platform::pathFromUtf8(link).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "links here are no reparse points (Wine makes plain POSIX links, which it follows)";
+#else
     std::error_code ec;
     fs::create_symlink(target, link, ec);
     if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+#endif
     const auto failure = zorkan::platform::replaceFile(link, "new");
 #ifdef _WIN32
     ASSERT_TRUE(failure);
