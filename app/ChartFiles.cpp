@@ -29,6 +29,7 @@
 #include "document/file_io.h"
 #include "document/plain_text.h"
 #include "document/rtf.h"
+#include "document/utf8.h"
 
 using namespace zorkan;
 
@@ -61,6 +62,23 @@ void clearLine(ChartView* view, int line) {
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+}
+
+// Bytes that are no UTF-8, NUL bytes and bidirectional formatting characters of a loaded chart
+// become U+FFFD: the grid keeps its columns, and nothing in the file reorders what the view shows.
+// True when there were any.
+bool replaceUnreadableCharacters(std::string& text) {
+    std::string clean = document::sanitizedUtf8(text, true);
+    if (clean == text) return false;
+    text = std::move(clean);
+    return true;
+}
+
+// The message after such a file was loaded.
+QString unreadableCharactersNotice(const QString& name) {
+    return QStringLiteral("В файле %1 были байты вне UTF-8, нулевые байты или знаки направления письма: "
+                          "на их местах показан знак «%2».")
+        .arg(QString::fromStdString(document::printableName(name.toStdString())), QString(QChar(0xFFFD)));
 }
 
 } // namespace
@@ -261,8 +279,10 @@ std::optional<ChartFiles::OpenedFile> ChartFiles::askAndRead(int filterIndex) {
 void ChartFiles::MenuItemLoadTxtClick() {
     const auto opened = askAndRead(kTextFilter);
     if (!opened) return;
-    const std::vector<std::string> lines = document::splitLines(document::withoutByteOrderMark(opened->bytes));
+    std::vector<std::string> lines = document::splitLines(document::withoutByteOrderMark(opened->bytes));
     if (refusedAsNoChart(opened->name, lines)) return;
+    bool replaced = false;
+    for (std::string& line : lines) replaced = replaceUnreadableCharacters(line) || replaced;
     const ChartGrid loaded = ChartGrid::fromLines(lines);
     form_->richMemoCopy()->loadGrid(loaded); // the staging view keeps the file's plain text
     ChartGrid coloured = loaded;
@@ -273,6 +293,7 @@ void ChartFiles::MenuItemLoadTxtClick() {
     form_->chartReplaced();
     form_->juChooser()->setCurrentIndex(0);
     form_->pillarChooser()->setCurrentIndex(0);
+    if (replaced) form_->showError(unreadableCharactersNotice(opened->name));
 }
 
 void ChartFiles::MenuItemLoadRtfClick() {
@@ -287,6 +308,12 @@ void ChartFiles::MenuItemLoadRtfClick() {
         return;
     }
     if (refusedAsNoChart(name, rtf.text->lines())) return;
-    loadStyledText(*form_->mainRichMemo(), *rtf.text);
+    document::StyledText text = *rtf.text;
+    bool replaced = false;
+    for (document::Paragraph& paragraph : text.paragraphs) {
+        for (document::Run& run : paragraph.runs) replaced = replaceUnreadableCharacters(run.text) || replaced;
+    }
+    loadStyledText(*form_->mainRichMemo(), text);
     form_->chartReplaced();
+    if (replaced) form_->showError(unreadableCharactersNotice(name));
 }
