@@ -38,7 +38,9 @@ std::optional<TzError> convertCivilTime(const RecomputeInput& in, const TzDataba
     }
     const SolarTimeSettings& set = in.settings;
     if (tz.exists(set.zoneName)) {
-        if (!set.manualCorrection) {
+        if (!set.manualCorrection && in.longitudeOffset) {
+            s.longitudeOffset = *in.longitudeOffset;
+        } else if (!set.manualCorrection) {
             if (auto minutes = longitudeToMinutes(set.longitudeText, set.longitudeSignText)) {
                 auto span = minutesToSpan(*minutes);
                 if (!span) return TzError{kInvalidTimeMessage};
@@ -52,6 +54,8 @@ std::optional<TzError> convertCivilTime(const RecomputeInput& in, const TzDataba
                           ? SolarInstant(s.civilTime.days + s.solarCorrection.asDays())
                           : SolarInstant(s.utcInstant.days + s.longitudeOffset.asDays());
         applyTrueSolarTime(set, s);
+        // A search needs no zone minutes; a solar time the zone cannot convert is still refused below.
+        if (in.detail == RecomputeDetail::ChartOnly && isComputableDay(s.solarTime.days)) return std::nullopt;
         // The zone's offset evaluated at the solar time read as a wall-clock time. The user never
         // typed that time: in a daylight-saving gap the offset in force just before it serves.
         const auto utcOfSolar =
@@ -93,6 +97,12 @@ std::optional<ChartFamily> chartFamilyFromItem(int item) {
 JiaZi CalendarState::hourPillar() const { return hourPillarOf(hourBranch, dayIndex); }
 
 FourPillars CalendarState::pillars() const { return FourPillars{hourPillar(), jiaZiOf(dayIndex), monthJiaZi, yearJiaZi}; }
+
+std::optional<SignedSpan> readLongitudeOffset(const SolarTimeSettings& settings) {
+    const std::optional<double> minutes = longitudeToMinutes(settings.longitudeText, settings.longitudeSignText);
+    if (!minutes) return std::nullopt;
+    return minutesToSpan(*minutes);
+}
 
 RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarState& previous, const TzDatabase& tz) {
     TermCrossingCache terms;
@@ -141,10 +151,12 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     s.yearJiaZi = tp.year;
     s.solarYear = tp.solarYear;
     s.monthJiaZi = tp.month;
-    pub.pillarsText = pillarsText(s.dayIndex, s.monthJiaZi, s.yearJiaZi);
     s.termStart = term->start;
     pub.term = s.termIndex;
-    pub.termStartCivil = CivilInstant(s.termStart.days - s.zoneOffsetMinutes / kMinutesPerDay);
+    if (input.detail == RecomputeDetail::Full) {
+        pub.pillarsText = pillarsText(s.dayIndex, s.monthJiaZi, s.yearJiaZi);
+        pub.termStartCivil = CivilInstant(s.termStart.days - s.zoneOffsetMinutes / kMinutesPerDay);
+    }
 
     if (const auto family = chartFamilyFromItem(input.familyItem)) {
         YuanJuInput in;

@@ -112,7 +112,8 @@ public:
 
     // The recomputation for the inputs as they stand. The state takes what the result holds
     // (a refusal keeps the fields written before it, as the calendar core defines).
-    RecomputeResult recompute();
+    // With RecomputeDetail::ChartOnly the result publishes no texts (a search reads only the chart).
+    RecomputeResult recompute(RecomputeDetail detail = RecomputeDetail::Full);
     // True while the last recomputation refused its moment (a wall-clock time the zone skips, a
     // date out of range): the state then matches no moment and a build refuses.
     bool momentRefused() const { return refusal_.has_value(); }
@@ -126,6 +127,9 @@ public:
     BuildResult build(const ChartChoices& choices) const;
     // The chart that build lays out, without writing its grid: for readers of the chart model.
     std::optional<Chart> layout(const ChartChoices& choices) const;
+    // The same for a day and term of the caller's (a moment recomputed earlier): a chart depends on
+    // nothing else of the calendar state.
+    std::optional<Chart> layout(const ChartChoices& choices, DayIndex day, SolarTerm term) const;
     // The choosers after the last recomputation, each item the one it published over `shown`.
     static ChartChoices chosenAfter(const RecomputeResult& calendar, ChartChoices shown);
 
@@ -147,8 +151,7 @@ public:
     HourChartForDay turnToHourFamily(int dayOption, const ChartChoices& shown);
 
 private:
-    RecomputeInput inputFor(CivilDate date, TimeOfDay time) const;
-    BuildRequest requestFor(const ChartChoices& choices) const;
+    BuildRequest requestFor(const ChartChoices& choices, DayIndex day, SolarTerm term) const;
     CalendarState previousFor() const;
 
     const TzDatabase* tz_;
@@ -156,6 +159,8 @@ private:
     TimeOfDay time_{0, 0, 0, 0};
     int familyItem_ = 0;
     std::optional<SessionSettings> settings_;
+    // What the recomputation reads, kept up to date by the setters (the longitude read once).
+    RecomputeInput input_;
     CalendarState state_;
     std::optional<std::string> refusal_; // of the last recomputation
     struct Moment {
