@@ -129,6 +129,14 @@ TEST(CommandLine, HelpListsEveryOptionOfEverySubcommand) {
         EXPECT_NE(chart.out.find(flag), std::string::npos) << flag;
 }
 
+// --version gives the version the package carries, the one CMake's project() names.
+TEST(CommandLine, VersionIsThePackageVersion) {
+    const CliRun version = cli("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("zorkan-cli ") + ZORKAN_PROJECT_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+}
+
 TEST(CommandLine, ParsingInProcessChecksEveryValue) {
     const ParsedCommandLine parsed = parseCommandLine({"chart", "--date", "2021-01-16", "--ju", "3", "--gates"});
     EXPECT_EQ(parsed.description->name, "chart");
