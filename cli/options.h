@@ -24,6 +24,12 @@ void printError(const std::string& message);
 // A refusal: printed by printError; gives exit status 1.
 int refuse(const std::string& message);
 
+// A refusal found while reading the arguments (a data file that cannot be read): printed by
+// printError, exit status 1.
+struct RefusalError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // A bad argument: printed by printError, exit status 2.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -103,7 +109,7 @@ const OptionDescription& jsonOption();
 TermClock termClockOf(const Options& options);
 
 // The calendar options: --date --time [--now] [--exact-terms] --family --zone --zone-minutes --longitude
-// --longitude-sign --manual-correction --tzdata [--true-solar-time].
+// --longitude-sign --manual-correction --tzdata [--true-solar-time] --place.
 const OptionTable& calendarOptionTable();
 
 // The whole time-zone database of --tzdata (or the default folder); a folder that gives no zone is
@@ -116,6 +122,19 @@ std::shared_ptr<const TzDatabase> loadZoneOfOptions(const Options& options);
 // surrounding blanks.
 void requireKnownZone(const TzDatabase& tz, const std::string& zone);
 
+// --place NAME: the place of the gazetteer ("places.tsv" where the data files are found) that the
+// name means, as its zone and longitude and its labels; none without the option. An unknown or
+// ambiguous name (the candidates listed with their countries), or --place given with --zone or
+// --longitude, is a UsageError; a gazetteer that cannot be read a RefusalError.
+struct NamedPlace {
+    std::string zone;
+    std::string longitudeSign;
+    std::string longitudeText;
+    std::string englishLabel; // "Novosibirsk, Russia"
+    std::string russianLabel; // "Новосибирск, Россия", the captions' name of the place
+};
+std::optional<NamedPlace> placeOfOptions(const Options& options);
+
 // The moment, family and settings the calendar options describe.
 struct CalendarRun {
     std::shared_ptr<const TzDatabase> tz;
@@ -124,6 +143,7 @@ struct CalendarRun {
     int familyItem = 0;
     SessionSettings settings; // as the settings window applies them, the ring flags included
     std::optional<std::string> settingsError; // the settings' correction could not be formed
+    std::optional<NamedPlace> place;          // --place
 
     // A session of this run's choices over its database (which must outlive it).
     ChartSession session() const;

@@ -57,10 +57,12 @@ void TAboutForm::createContents() {
     auto* version = label(QString::fromUtf8(kVersionLine), "LabelVersion", 100, true);
     auto* maker = label(QStringLiteral("© 2026 разработчики Зоркана (the Zorkan developers)"), "LabelMaker");
     auto* licence = label(QString::fromUtf8(kLicenceText), "LabelLicence");
+    auto* credit = label(QString::fromUtf8(kPlacesCredit), "LabelPlacesCredit");
     QPalette muted = licence->palette();
     muted.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
     maker->setPalette(muted);
     licence->setPalette(muted);
+    credit->setPalette(muted);
 
     auto* button1 = new QPushButton(QStringLiteral("Закрыть"), this);
     button1->setObjectName(QStringLiteral("Button1"));
@@ -76,6 +78,7 @@ void TAboutForm::createContents() {
     texts->addSpacing(Scaled(6));
     texts->addWidget(maker);
     texts->addWidget(licence);
+    texts->addWidget(credit);
     texts->addStretch(1);
 
     auto* top = new QHBoxLayout;

@@ -15,6 +15,10 @@ public:
         "на условиях GNU General Public License версии 3\n"
         "или любой более поздней (GPL-3.0-or-later).\n"
         "Программа распространяется без каких-либо гарантий.";
+    // The credit the gazetteer's licence (CC BY 4.0) asks for.
+    static constexpr const char* kPlacesCredit =
+        "Список городов: данные GeoNames (geonames.org),\n"
+        "лицензия CC BY 4.0; сокращены для программы.";
 
     explicit TAboutForm(QWidget* parent = nullptr);
 
