@@ -94,7 +94,8 @@ QString ChartFiles::chosenFileName(const QFileDialog& dialog, bool save) {
 const QStringList& ChartFiles::saveFilters() {
     static const QStringList filters = {QStringLiteral("Простой текст (*.txt)"), QStringLiteral("Цветной текст (*.rtf)"),
                                         QStringLiteral("Цветное изображение (*.png)"),
-                                        QStringLiteral("Цветное изображение (*.jpg)")};
+                                        QStringLiteral("Цветное изображение (*.jpg)"),
+                                        QStringLiteral("Документ PDF (*.pdf)")};
     return filters;
 }
 

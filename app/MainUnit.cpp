@@ -29,6 +29,7 @@
 #include "Aboutunit.h"
 #include "ChooserCaptions.h"
 #include "ChartFiles.h"
+#include "ChartPrinting.h"
 #include "ChartView.h"
 #include "DateEdit.h"
 #include "FormationsPanel.h"
@@ -374,7 +375,9 @@ void TMainForm::createControls() {
 void TMainForm::createMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
     chartFiles_ = new ChartFiles(this);
+    chartPrinting_ = new ChartPrinting(this);
     chartFiles_->addMenuItems(file);
+    chartPrinting_->addMenuItems(file);
     QAction* exit = file->addAction(QStringLiteral("Выход"));
     exit->setObjectName(QStringLiteral("MenuItemExit"));
     exit->setShortcuts({QKeySequence(Qt::Key_F10)});

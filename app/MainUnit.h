@@ -13,6 +13,7 @@
 #include "session/chart_session.h"
 
 class ChartFiles;
+class ChartPrinting;
 class FormationsPanel;
 class SearchWindow;
 class ChartView;
@@ -112,6 +113,7 @@ public:
     // The largest zoom (percent) at which the window still fits the available screen area.
     int maxZoomPercent() const;
     ChartFiles* chartFiles() const { return chartFiles_; }
+    ChartPrinting* chartPrinting() const { return chartPrinting_; }
     // The formations of the chart shown, under the chart.
     FormationsPanel* formationsPanel() const { return formationsPanel_; }
     // The chart view now holds something no build made (a loaded file, a pasted template): the
@@ -240,6 +242,7 @@ private:
     QLabel* statusSolarTime_ = nullptr;
     QLabel* statusLunarDate_ = nullptr;
     ChartFiles* chartFiles_ = nullptr;
+    ChartPrinting* chartPrinting_ = nullptr;
     FormationsPanel* formationsPanel_ = nullptr;
     SearchWindow* searchWindow_ = nullptr;
 };

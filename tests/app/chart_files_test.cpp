@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 
 #include "ChartDocument.h"
 #include "ChartFiles.h"
+#include "ChartPrinting.h"
 #include "ChartView.h"
 #include "MainUnit.h"
 #include "Navigation.h"
@@ -48,6 +50,15 @@ const QString kUserClipboard = QStringLiteral("the user's own clipboard text");
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of a PDF as poppler's pdftotext reads it.
+QString pdfText(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qWarning("pdftotext (poppler-utils, scripts/install-deps.sh) failed on %s", qPrintable(path));
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 void writeAll(const QString& path, const QByteArray& bytes) {
@@ -121,7 +132,8 @@ private slots:
         QVERIFY(file);
         QStringList captions;
         for (QAction* a : file->actions()) captions << a->text();
-        QCOMPARE(captions, (QStringList{"Сохранить", "Загрузить", "Выход"}));
+        QCOMPARE(captions, (QStringList{"Сохранить", "Загрузить", "Печать…", "Печать раскладов дня…",
+                                        "Сохранить как PDF", "Выход"}));
         struct Item {
             const char* name;
             const char* caption;
@@ -134,6 +146,10 @@ private slots:
             {"MenuItemSave12ToRtf", "Все часовые расклады дня", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
             {"MenuItemLoadTxt", "Загрузить txt", QKeySequence(Qt::CTRL | Qt::Key_L)},
             {"MenuItemLoadRtf", "Загрузить rtf", QKeySequence()},
+            {"MenuItemPrint", "Печать…", QKeySequence(Qt::CTRL | Qt::Key_P)},
+            {"MenuItemPrintDay", "Печать раскладов дня…", QKeySequence()},
+            {"MenuItemSavePdf", "Расклад", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+            {"MenuItemSaveDayPdf", "Все часовые расклады дня", QKeySequence()},
         };
         for (const Item& item : items) {
             QAction* a = action(item.name);
@@ -406,6 +422,42 @@ private slots:
         answer_ = QStringLiteral("   ");
         files()->MenuItemSaveBmpClick(); // a blank name writes nothing
         QVERIFY(errors_.isEmpty());
+    }
+
+    // The chart and the day's charts as PDF, read back by pdftotext: each chart under its caption.
+    // Printing shows the same document in the preview.
+    void pdfOfTheChartAndOfTheDay() {
+        buildAt(QDate(2021, 3, 21), QTime(15, 30));
+        answer_ = path("chart.pdf");
+        action("MenuItemSavePdf")->trigger();
+        QCOMPARE(dialogs_.last().filterIndex, 5);
+        QCOMPARE(dialogs_.last().proposedName, QStringLiteral("21.03.2021 1530"));
+        QVERIFY(readAll(answer_).startsWith("%PDF-"));
+        const QString chart = pdfText(answer_);
+        for (const QString& expected : {QStringLiteral("21.03.2021 15:30"), QStringLiteral("拆补法"), QStringLiteral("春分"),
+                                        QStringLiteral("上元"), QStringLiteral("阳遁 3 局"), QStringLiteral("格局"),
+                                        QStringLiteral("门反吟"), QStringLiteral("干支")})
+            QVERIFY2(chart.contains(expected), qPrintable(expected + "\n" + chart));
+
+        answer_ = path("day.pdf");
+        action("MenuItemSaveDayPdf")->trigger();
+        const QString day = pdfText(answer_);
+        for (int k = 0; k < 12; ++k) {
+            const QString time = QStringLiteral("21.03.2021 %1:10").arg(2 * k, 2, 10, QLatin1Char('0'));
+            QVERIFY2(day.contains(time), qPrintable(time + "\n" + day.left(2000)));
+        }
+        QVERIFY(errors_.isEmpty());
+
+        document::StyledText previewed;
+        QString title;
+        form()->chartPrinting()->preview = [&](const document::StyledText& text, const QString& t) {
+            previewed = text;
+            title = t;
+        };
+        action("MenuItemPrint")->trigger();
+        QVERIFY(previewed == form()->chartPrinting()->chartDocument());
+        QCOMPARE(title, QStringLiteral("Расклад 21.03.2021 1530"));
+        QVERIFY(previewed.paragraphs.size() == 4 + 14);
     }
 
     // The twelve charts: 00:10 ... 22:10 of the chosen date, exactly as a chart session builds them
