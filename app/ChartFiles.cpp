@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,10 +20,12 @@
 #include <algorithm>
 
 #include "ChartDocument.h"
+#include "ChartPrinting.h"
 #include "ChartView.h"
 #include "DateEdit.h"
 #include "MainUnit.h"
 #include "Navigation.h"
+#include "OptionsUnit.h"
 #include "gui/Scaled.h"
 #include "chart/chart_document.h"
 #include "chart/render.h"
@@ -36,6 +39,8 @@ namespace {
 
 enum SaveFilter { kTextFilter = 1, kRtfFilter = 2, kPngFilter = 3 };
 constexpr int kImageHeightMargin = 60; // design pixels the image is lower than the window
+constexpr int kCaptionPixels = 14;     // design pixels of the image caption's font
+constexpr int kCaptionMargin = 8;      // design pixels around it
 constexpr int kFirstClearedLine = 14;  // lines 15 and 16 (from 1) lose their text before a capture
 constexpr int kLastClearedLine = 15;
 
@@ -188,7 +193,11 @@ void ChartFiles::MenuItemSaveTxtClick() {
 void ChartFiles::MenuItemSaveRtfClick() {
     const QString name = askSaveName(kRtfFilter);
     if (name.isEmpty()) return;
-    save(name, document::writeRtf(styledTextOf(*form_->mainRichMemo())));
+    // The chart built for the window's inputs carries its caption; a loaded or outdated one none.
+    document::StyledText text;
+    if (const auto caption = shownChartCaption(*form_)) text = formations::chartCaption(*caption);
+    text.append(styledTextOf(*form_->mainRichMemo()));
+    save(name, document::writeRtf(text));
 }
 
 void ChartFiles::MenuItemSaveBmpClick() {
@@ -202,11 +211,34 @@ void ChartFiles::MenuItemSaveBmpClick() {
     QImage captured = view->viewport()->grab().toImage();
     const qreal ratio = captured.devicePixelRatio();
     captured.setDevicePixelRatio(1.0);
-    QImage canvas(QSize(form_->width(), form_->height() - Scaled(kImageHeightMargin)) * ratio, QImage::Format_RGB32);
+    // The caption of a chart built for the window's inputs goes under the canvas, on a band of
+    // its own, so that the picture says when and where the chart was cast.
+    const auto caption = shownChartCaption(*form_);
+    const QStringList captionLines = [&] {
+        QStringList lines;
+        if (caption)
+            for (const std::string& line : formations::chartCaptionLines(*caption)) lines << QString::fromStdString(line);
+        return lines;
+    }();
+    QFont captionFont = form_->font();
+    captionFont.setPixelSize(Scaled(kCaptionPixels));
+    const int lineHeight = QFontMetrics(captionFont).lineSpacing();
+    const int band = captionLines.isEmpty() ? 0 : lineHeight * int(captionLines.size()) + 2 * Scaled(kCaptionMargin);
+    const QSize canvasSize(form_->width(), form_->height() - Scaled(kImageHeightMargin));
+    QImage canvas((canvasSize + QSize(0, band)) * ratio, QImage::Format_RGB32);
     canvas.fill(view->palette().color(QPalette::Base));
     {
         QPainter painter(&canvas);
         painter.drawImage(0, 0, captured);
+        if (band > 0) {
+            painter.scale(ratio, ratio);
+            const QRect area(0, canvasSize.height(), canvasSize.width(), band);
+            painter.fillRect(area, Qt::white);
+            painter.setPen(QColor(0x33, 0x33, 0x33));
+            painter.setFont(captionFont);
+            painter.drawText(area.adjusted(Scaled(kCaptionMargin), Scaled(kCaptionMargin), -Scaled(kCaptionMargin), 0),
+                             Qt::AlignLeft | Qt::AlignTop, captionLines.join(QLatin1Char('\n')));
+        }
     }
     QByteArray png;
     QBuffer buffer(&png);
@@ -228,9 +260,11 @@ void ChartFiles::MenuItemSave12ToRtfClick() {
         form_->showError(QString::fromStdString(*day.error));
         return;
     }
-    document::StyledText charts;
-    for (const ChartGrid& grid : day.grids) charts.append(styledChart(grid));
-    save(name, document::writeRtf(charts));
+    std::optional<SessionSettings> settings;
+    if (const TOptionsForm* options = form_->optionsForm()) settings = options->sessionSettings();
+    const QDate date = form_->dateEdit()->date();
+    save(name, document::writeRtf(formations::captionedDayCharts(day, CivilDate{date.year(), date.month(), date.day()},
+                                                                  settings, form_->familyChooser()->currentIndex())));
 }
 
 bool ChartFiles::refusedAsNoChart(const QString& name, const std::vector<std::string>& lines) const {
@@ -287,7 +321,14 @@ void ChartFiles::MenuItemLoadRtfClick() {
                                   QString::fromStdString(rtf.error)));
         return;
     }
-    if (refusedAsNoChart(name, rtf.text->lines())) return;
-    loadStyledText(*form_->mainRichMemo(), *rtf.text);
+    // A saved chart's caption stays out of the view: the chart begins with the template's first
+    // character.
+    document::StyledText chart = *rtf.text;
+    const std::string first = ChartGrid::emptyTemplate().lines().at(0).substr(0, 3);
+    const auto start = std::find_if(chart.paragraphs.begin(), chart.paragraphs.end(),
+                                    [&](const document::Paragraph& p) { return p.text().rfind(first, 0) == 0; });
+    if (start != chart.paragraphs.end()) chart.paragraphs.erase(chart.paragraphs.begin(), start);
+    if (refusedAsNoChart(name, chart.lines())) return;
+    loadStyledText(*form_->mainRichMemo(), chart);
     form_->chartReplaced();
 }

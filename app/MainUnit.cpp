@@ -634,7 +634,12 @@ void TMainForm::setChartOutdated(bool outdated) {
     if (outdated) outdatedMark_->raise();
 }
 
-void TMainForm::chartReplaced() { formationsPanel_->clear(); }
+void TMainForm::chartReplaced() {
+    formationsPanel_->clear();
+    // The lead star and door of the chart built before are no facts of the chart now shown: the
+    // first panel goes back to the correction in force.
+    if (options_) setStatusPanelText(0, options_->correctionStatusText());
+}
 
 void TMainForm::showMoment(const QDate& date, const QTime& time) {
     {

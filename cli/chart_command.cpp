@@ -17,6 +17,7 @@
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
 #include "cli/chart_output.h"
+#include "formations/chart_caption.h"
 #include "cli/commands.h"
 #include "cli/formation_lines.h"
 #include "formations/moment_chart.h"
@@ -92,6 +93,12 @@ struct MomentChart {
     std::string status0;
 };
 
+// The caption a saved chart carries.
+document::StyledText captionOf(const MomentChart& m) {
+    return formations::chartCaption(formations::captionOfChart(m.run.date, m.run.time, m.run.settings,
+                                                                m.run.familyItem, m.calendar.state, m.built.chart));
+}
+
 // The chart the options describe, with the caller's tz database and session; or the
 // message of a refusal, of the calendar or of the build.
 std::variant<MomentChart, std::string> chartOf(const Options& o, std::shared_ptr<const TzDatabase> tz,
@@ -155,8 +162,12 @@ int chartsOfMoments(const Args& args, const Options& given) {
     if (!eachChart([](const Options&, const MomentChart&) {})) return 1;
     if (auto path = given.value("output")) {
         std::vector<ChartGrid> grids;
-        eachChart([&](const Options&, const MomentChart& m) { grids.push_back(m.built.grid); });
-        if (!writeCharts(grids, *path)) return 1;
+        std::vector<document::StyledText> captions;
+        eachChart([&](const Options&, const MomentChart& m) {
+            grids.push_back(m.built.grid);
+            captions.push_back(captionOf(m));
+        });
+        if (!writeCharts(grids, captions, *path)) return 1;
     }
     eachChart(printChart);
     return 0;
@@ -170,7 +181,7 @@ int chartAsJson(const Options& o) {
     if (auto* message = std::get_if<std::string>(&chart)) return refuse(*message);
     const MomentChart& m = std::get<MomentChart>(chart);
     if (auto path = o.value("output")) {
-        if (!writeCharts({m.built.grid}, *path)) return 1;
+        if (!writeCharts({m.built.grid}, {captionOf(m)}, *path)) return 1;
     }
     printChart(o, m);
     return 0;
@@ -196,7 +207,10 @@ int chartBody(const Args& args) {
     // A refused build writes no file: the one named keeps what it held.
     if (!result.built) printError("chart not built: " + buildRefusalText(result.refusal));
     else if (auto path = o.value("output")) {
-        if (!writeCharts({grid}, *path)) return 1;
+        const CalendarRun& r = outcome->run;
+        const auto caption = formations::captionOfChart(r.date, r.time, r.settings, r.familyItem,
+                                                        outcome->session.state(), result.chart);
+        if (!writeCharts({grid}, {formations::chartCaption(caption)}, *path)) return 1;
     }
     if (o.has("formations") || o.has("stem-pairs")) {
         if (!result.chart) {

@@ -15,6 +15,7 @@
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
 #include "cli/chart_output.h"
+#include "formations/chart_caption.h"
 #include "cli/commands.h"
 #include "cli/options.h"
 
@@ -102,10 +103,13 @@ int daysInOneRun(const Args& args, const Options& given) {
     if (!eachDay([](const CalendarRun&, const DayChartsResult&) {})) return 1;
     if (auto path = given.value("output")) {
         std::vector<ChartGrid> grids;
-        eachDay([&](const CalendarRun&, const DayChartsResult& day) {
+        std::vector<document::StyledText> captions;
+        eachDay([&](const CalendarRun& run, const DayChartsResult& day) {
             grids.insert(grids.end(), day.grids.begin(), day.grids.end());
+            const auto dayCaptions = formations::dayChartCaptions(day, run.date, run.settings, run.familyItem);
+            captions.insert(captions.end(), dayCaptions.begin(), dayCaptions.end());
         });
-        if (!writeCharts(grids, *path)) return 1;
+        if (!writeCharts(grids, captions, *path)) return 1;
         if (!given.has("json")) return 0;
     }
     eachDay([&](const CalendarRun& run, const DayChartsResult& day) {
@@ -132,7 +136,8 @@ int dayBody(const Args& args) {
     ChartSession session = run.session();
     const DayChartsResult day = session.dayCharts(run.date, o.integer("destiny", 0, 0, 60));
     if (day.error) return refuse(day.rangeRefusal ? std::string(commandLineText(*day.rangeRefusal)) : *day.error);
-    if (auto path = o.value("output")) return writeCharts(day.grids, *path) ? 0 : 1;
+    if (auto path = o.value("output"))
+        return writeCharts(day.grids, formations::dayChartCaptions(day, run.date, run.settings, run.familyItem), *path) ? 0 : 1;
     for (const ChartGrid& grid : day.grids) {
         for (const std::string& line : grid.lines()) std::cout << line << "\n";
     }
