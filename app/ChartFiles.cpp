@@ -222,9 +222,14 @@ void ChartFiles::MenuItemSaveBmpClick() {
     }();
     QFont captionFont = form_->font();
     captionFont.setPixelSize(Scaled(kCaptionPixels));
-    const int lineHeight = QFontMetrics(captionFont).lineSpacing();
-    const int band = captionLines.isEmpty() ? 0 : lineHeight * int(captionLines.size()) + 2 * Scaled(kCaptionMargin);
     const QSize canvasSize(form_->width(), form_->height() - Scaled(kImageHeightMargin));
+    const int textWidth = canvasSize.width() - 2 * Scaled(kCaptionMargin);
+    const int band = captionLines.isEmpty()
+                         ? 0
+                         : QFontMetrics(captionFont)
+                                   .boundingRect(QRect(0, 0, textWidth, 1 << 16), Qt::TextWordWrap, captionLines.join(QLatin1Char('\n')))
+                                   .height() +
+                               2 * Scaled(kCaptionMargin);
     QImage canvas((canvasSize + QSize(0, band)) * ratio, QImage::Format_RGB32);
     canvas.fill(view->palette().color(QPalette::Base));
     {
@@ -237,7 +242,7 @@ void ChartFiles::MenuItemSaveBmpClick() {
             painter.setPen(QColor(0x33, 0x33, 0x33));
             painter.setFont(captionFont);
             painter.drawText(area.adjusted(Scaled(kCaptionMargin), Scaled(kCaptionMargin), -Scaled(kCaptionMargin), 0),
-                             Qt::AlignLeft | Qt::AlignTop, captionLines.join(QLatin1Char('\n')));
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, captionLines.join(QLatin1Char('\n')));
         }
     }
     QByteArray png;

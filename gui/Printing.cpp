@@ -50,8 +50,12 @@ std::unique_ptr<QTextDocument> documentAt(const zorkan::document::StyledText& te
 } // namespace
 
 std::unique_ptr<QTextDocument> printableDocument(const zorkan::document::StyledText& text) {
-    // The widest line at full size against the printable width, both in the document's pixels.
-    auto natural = documentAt(text, 1.0);
+    // The widest grid line (a paragraph of fixed line height: a chart's) at full size against the
+    // printable width, both in the document's pixels; other paragraphs wrap to the page.
+    zorkan::document::StyledText grid;
+    for (const auto& paragraph : text.paragraphs)
+        if (paragraph.lineHeightTwips > 0) grid.paragraphs.push_back(paragraph);
+    auto natural = documentAt(grid.paragraphs.empty() ? text : grid, 1.0);
     natural->setDocumentMargin(0);
     natural->setTextWidth(-1);
     const double widest = natural->idealWidth();

@@ -1,7 +1,7 @@
 // Printing and PDF for every window (Qt Print Support): styled text (a chart with its caption, the
 // twelve charts of a day, an interpretation) laid out on A4 pages, shown in the print preview or
-// written as PDF. The text is scaled down, never up, so that its widest line fits the page: a
-// chart's grid is never wrapped.
+// written as PDF. The text is scaled down, never up, so that its widest grid line (a paragraph of
+// fixed line height) fits the page: a chart's grid is never wrapped; other paragraphs wrap.
 #pragma once
 
 #include <QByteArray>
