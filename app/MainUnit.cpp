@@ -33,6 +33,7 @@
 #include "ChartView.h"
 #include "DateEdit.h"
 #include "FormationsPanel.h"
+#include "QuestionPanel.h"
 #include "SearchWindow.h"
 #include "InfoUnit.h"
 #include "Navigation.h"
@@ -59,6 +60,10 @@ const char* const kAlreadyRunningMessage =
     "В памяти компьютер обнаружен уже запущеный экземпляр программы.\r\n"
     "Для перезапуска программы закройте экземпляр, запущенный ранее.";
 const char* const kOutdatedChartMessage = "Расклад не соответствует выбранному моменту — Enter: построить";
+const char* const kSkippedTimeMessage =
+    "Времени %1 %2 в поясе %3 не было: в этот день часы переводили вперёд, и этот час пропущен. "
+    "Укажите другое время.";
+const char* const kMomentRefusedStatus = "Нет расклада для этого момента";
 
 namespace {
 
@@ -140,7 +145,13 @@ public:
         fit();
         hide();
     }
-    QString text() const { return QString::fromUtf8(kOutdatedChartMessage); }
+    // Over a chart whose moment was refused, the refusal; otherwise kOutdatedChartMessage.
+    QString text() const { return refusal_.isEmpty() ? QString::fromUtf8(kOutdatedChartMessage) : refusal_; }
+    void setRefusal(const QString& refusal) {
+        refusal_ = refusal;
+        setToolTip(text());
+        update();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -164,6 +175,7 @@ protected:
 
 private:
     void fit() { setGeometry(parentWidget()->rect()); }
+    QString refusal_;
 };
 
 } // namespace
@@ -240,6 +252,8 @@ void TMainForm::createControls() {
 
     formationsPanel_ = new FormationsPanel(central);
     column->addWidget(formationsPanel_);
+    questionPanel_ = new QuestionPanel(mainRichMemo_, central);
+    column->addWidget(questionPanel_);
 
     splitter1_ = new QFrame(central);
     splitter1_->setObjectName(QStringLiteral("Splitter1"));
@@ -528,15 +542,48 @@ void TMainForm::RxDateEditChange() {
     compareChartWithInputs();
 }
 
-void TMainForm::publishRecomputation(const RecomputeResult& result) {
+QString TMainForm::refusalText(const RecomputeResult& result) const {
+    if (!result.timeSkipped) return QString::fromStdString(result.error.value_or(std::string()));
+    const CivilDate d = session_.date();
+    const TimeOfDay t = session_.time();
+    const QString zone = session_.settings() ? QString::fromStdString(session_.settings()->solarTime.zoneName) : QString();
+    return QString::fromUtf8(kSkippedTimeMessage)
+        .arg(formatDateAndTime(QDate(d.year, d.month, d.day), QTime(0, 0)),
+             QTime(t.hour, t.minute).toString(QStringLiteral("HH:mm")), zone);
+}
+
+void TMainForm::showSessionMoment() {
+    const QSignalBlocker blockDate(rxDateEdit_);
+    const QSignalBlocker blockTime(timeEdit_);
+    const CivilDate date = session_.date();
+    const TimeOfDay time = session_.time();
+    rxDateEdit_->setDate(QDate(date.year, date.month, date.day));
+    timeEdit_->setTime(QTime(time.hour, time.minute));
+}
+
+void TMainForm::publishRecomputation(const RecomputeResult& computed) {
+    // A refused moment is said, and the window goes back to the moment it last accepted: the
+    // fields, the chart and the status bar always show one moment.
+    const RecomputeResult* result = &computed;
+    std::optional<QString> refusal;
+    RecomputeResult accepted;
+    if (computed.error) {
+        refusal = refusalText(computed);
+        if (session_.returnToAcceptedMoment()) {
+            showSessionMoment();
+            accepted = session_.recompute();
+            result = &accepted;
+        }
+    }
     busy_ = true; // the controls are updated while Busy holds
-    publish(result.publish);
+    publish(result->publish);
     if (options_) options_->setChartMoment(session_.state().utcInstant);
     // A settings text that cannot be read is named, never silently ignored.
     if (options_)
         if (const auto problem = options_->inputProblem()) setStatusPanelText(0, *problem);
     busy_ = false;
-    if (result.error) showError(QString::fromStdString(*result.error));
+    static_cast<OutdatedChartMark*>(outdatedMark_)->setRefusal(session_.momentRefused() ? refusal.value_or(QString()) : QString());
+    if (refusal) showError(*refusal);
 }
 
 void TMainForm::publish(const CalendarPublication& pub) {
@@ -597,6 +644,12 @@ void TMainForm::ButtonBuildClick() {
     // The family and the rings as the controls hold them now; the calendar as last recomputed.
     session_.setFamilyItem(typeComboBox_->currentIndex());
     if (options_) session_.setSettings(options_->sessionSettings());
+    // A moment the recomputation refused has no chart: the one shown stays, marked.
+    if (session_.momentRefused()) {
+        setStatusPanelText(0, QString::fromUtf8(kMomentRefusedStatus));
+        setChartOutdated(chartBuilt_);
+        return;
+    }
     showBuild(session_.build(choices()));
 }
 
@@ -606,11 +659,14 @@ void TMainForm::showBuild(const BuildResult& result) {
     mainRichMemo_->show();
     mainRichMemo_->loadGrid(result.grid);
     applyZoomToViews(mainRichMemo_->zoomFactor());
-    if (result.chart)
-        formationsPanel_->showFormations(
-            formations::detectFormations(*result.chart, formations::chartPillars(session_.state(), *result.chart)));
-    else
+    if (result.chart) {
+        const FourPillars pillars = formations::chartPillars(session_.state(), *result.chart);
+        formationsPanel_->showFormations(formations::detectFormations(*result.chart, pillars));
+        questionPanel_->showChart(*result.chart, pillars, yueMinComboBox_->currentIndex());
+    } else {
         formationsPanel_->clear();
+        questionPanel_->clear();
+    }
     chartBuilt_ = true;
     setChartOutdated(false);
 }
@@ -619,6 +675,10 @@ void TMainForm::compareChartWithInputs() {
     // Before the first build the window shows the template, which matches no moment and is not
     // marked; the splash's first build is not anticipated.
     if (firstBuildPending_ && !chartBuilt_) return;
+    if (session_.momentRefused()) {
+        setChartOutdated(chartBuilt_);
+        return;
+    }
     const BuildResult wanted = session_.build(choices());
     const bool matches = wanted.built && wanted.grid == mainRichMemo_->toGrid();
     if (!matches && options_ && options_->buildAtOnce()) {
@@ -636,6 +696,7 @@ void TMainForm::setChartOutdated(bool outdated) {
 
 void TMainForm::chartReplaced() {
     formationsPanel_->clear();
+    questionPanel_->clear();
     // The lead star and door of the chart built before are no facts of the chart now shown: the
     // first panel goes back to the correction in force.
     if (options_) setStatusPanelText(0, options_->correctionStatusText());
@@ -714,8 +775,10 @@ void TMainForm::turnToHourFamily() {
 void TMainForm::ComboBoxTzyaTzyChange() {
     ChartGrid grid = mainRichMemo_->toGrid();
     if (applyPillarChange(grid, family(), comboBoxTzyaTzy_->currentIndex(), statusPanelText(2).toStdString(),
-                          yueMinComboBox_->currentIndex()))
+                          yueMinComboBox_->currentIndex())) {
         mainRichMemo_->loadGrid(grid);
+        questionPanel_->markChart();
+    }
 }
 
 void TMainForm::TypeComboBoxChange() {
@@ -727,6 +790,7 @@ void TMainForm::YueMinComboBoxChange() {
     ChartGrid grid = mainRichMemo_->toGrid();
     applyDestinyYear(grid, yueMinComboBox_->currentIndex());
     mainRichMemo_->loadGrid(grid);
+    questionPanel_->setDestinyItem(yueMinComboBox_->currentIndex());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -762,19 +826,33 @@ void TMainForm::TimeUpDownChangingEx(bool up) {
 }
 
 void TMainForm::ButtonNowClick() {
-    const QDateTime now = clock();
+    setMomentToNow();
+    if (options_) ButtonBuildClick();
+}
+
+void TMainForm::setMomentToNow() {
+    // The computer's clock gives the instant; the chart's moment is that instant on the chosen
+    // zone's clock, which need not be the computer's.
+    const QDateTime computer = clock();
+    const QDate computerDate = computer.date();
+    const QTime computerTime = computer.time();
+    const CivilInstant computerClock(encodeDays(CivilDate{computerDate.year(), computerDate.month(), computerDate.day()},
+                                                TimeOfDay{computerTime.hour(), computerTime.minute(), computerTime.second(), 0}));
+    const UtcInstant utcNow = utcOfUnixMilliseconds(computer.toMSecsSinceEpoch());
+    const std::optional<SessionSettings> settings =
+        options_ ? std::optional<SessionSettings>(options_->sessionSettings()) : std::nullopt;
+    const DateTimeParts now = nowOnChosenClock(session_.tz(), settings, utcNow, computerClock);
     // The navigator's own updates are silent, so the navigator rule does not run for them.
-    rxDateRangeEdit_->setYear(now.date().year());
-    rxDateRangeEdit_->setMonth(now.date().month());
+    rxDateRangeEdit_->setYear(now.date.year);
+    rxDateRangeEdit_->setMonth(now.date.month);
     {
         // One recomputation for the new moment, not one for each half of it.
         const QSignalBlocker blockDate(rxDateEdit_);
         const QSignalBlocker blockTime(timeEdit_);
-        rxDateEdit_->setDate(now.date());
-        timeEdit_->setTime(QTime(now.time().hour(), now.time().minute()));
+        rxDateEdit_->setDate(QDate(now.date.year, now.date.month, now.date.day));
+        timeEdit_->setTime(QTime(now.time.hour, now.time.minute));
     }
     RxDateEditChange();
-    if (options_) ButtonBuildClick();
 }
 
 void TMainForm::RxDateRangeEditChange() {
@@ -812,7 +890,7 @@ int TMainForm::windowHeightFor(double factor) const {
     // The navigator's row and the formations line add to the window, not taken from the chart.
     const int navigatorRow = bottomPanel_->minimumHeight() - Scaled(kBottomPanelHeight);
     return roundHalfEven(b + Scaled(kBottomPanelHeight) + factor * (Scaled(kDesignHeight) - Scaled(kBottomPanelHeight) - b)) +
-           navigatorRow + formationsPanel_->minimumHeight();
+           navigatorRow + formationsPanel_->minimumHeight() + questionPanel_->minimumHeight();
 }
 
 void TMainForm::showDateNavigator(bool visible) {

@@ -15,6 +15,7 @@
 class ChartFiles;
 class ChartPrinting;
 class FormationsPanel;
+class QuestionPanel;
 class SearchWindow;
 class ChartView;
 class TInterpritationForm;
@@ -44,6 +45,10 @@ extern const char* const kCloseQuestion;
 extern const char* const kAlreadyRunningMessage;
 // Shown over a chart that no longer matches the moment, family or settings the controls hold.
 extern const char* const kOutdatedChartMessage;
+// A wall-clock time the zone skips: %1 the date, %2 the time, %3 the zone.
+extern const char* const kSkippedTimeMessage;
+// Status panel 0 when a build is asked for a moment the recomputation refused.
+extern const char* const kMomentRefusedStatus;
 
 // The zoom field's text as a whole percentage ("%" signs removed); 100 when it is not a number.
 int zoomPercentFromText(QString text);
@@ -116,6 +121,8 @@ public:
     ChartPrinting* chartPrinting() const { return chartPrinting_; }
     // The formations of the chart shown, under the chart.
     FormationsPanel* formationsPanel() const { return formationsPanel_; }
+    // The question the chart is read for, its use palaces and the destiny palace, under the formations.
+    QuestionPanel* questionPanel() const { return questionPanel_; }
     // The chart view now holds something no build made (a loaded file, a pasted template): the
     // formations line has nothing to name.
     void chartReplaced();
@@ -148,6 +155,8 @@ public slots:
     void TimeEditEditingDone();
     void TimeUpDownChangingEx(bool up); // the double-hour step, then build
     void ButtonNowClick();
+    // The date and time fields to the current instant on the chosen zone's clock, recomputed, no build.
+    void setMomentToNow();
     // The month and year navigator, shown when the settings ask for it.
     void showDateNavigator(bool visible);
     void RxDateRangeEditChange();      // the month and year navigator
@@ -178,7 +187,11 @@ private:
     void createMenu();
     void createStatusBar();
     void gatherInputs();
+    // Publishes a recomputation; a refused one is said, and the window returns to the moment last
+    // accepted.
     void publishRecomputation(const zorkan::RecomputeResult& result);
+    QString refusalText(const zorkan::RecomputeResult& result) const;
+    void showSessionMoment(); // the date and time editors, silently, to the session's moment
     void publish(const zorkan::CalendarPublication& pub);
     zorkan::ChartChoices choices() const;
     void showBuild(const zorkan::BuildResult& result);
@@ -244,5 +257,6 @@ private:
     ChartFiles* chartFiles_ = nullptr;
     ChartPrinting* chartPrinting_ = nullptr;
     FormationsPanel* formationsPanel_ = nullptr;
+    QuestionPanel* questionPanel_ = nullptr;
     SearchWindow* searchWindow_ = nullptr;
 };

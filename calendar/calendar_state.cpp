@@ -12,17 +12,10 @@ namespace {
 const CivilDate kEarliestDate{100, 1, 1};
 constexpr double kTwentyThreeHours = 23.0 / 24;
 
-struct Refusal {
-    std::string message;
-};
 
 template <class T>
 const T* valueOf(const TzResult<T>& r) { return std::get_if<T>(&r); }
-template <class T>
-std::string errorOf(const TzResult<T>& r) { return std::get<TzError>(r).message; }
 
-// Civil time to UTC and solar time. Returns the refusal message when a step cannot be done; the
-// fields it has written by then stay written.
 // True solar time: the equation of time at the moment added to the mean solar time just found. It
 // is taken to the whole second, as the corrections are, so that the solar time shown is the mean
 // one plus the value shown.
@@ -33,8 +26,10 @@ void applyTrueSolarTime(const SolarTimeSettings& set, CalendarState& s) {
     s.solarTime = apparentSolarTime(s.solarTime, *s.equationOfTime);
 }
 
-std::optional<std::string> convertCivilTime(const RecomputeInput& in, const TzDatabase& tz, CalendarState& s,
-                                            CalendarPublication& pub) {
+// Civil time to UTC and solar time. Returns the refusal when a step cannot be done; the fields it
+// has written by then stay written.
+std::optional<TzError> convertCivilTime(const RecomputeInput& in, const TzDatabase& tz, CalendarState& s,
+                                        CalendarPublication& pub) {
     s.equationOfTime.reset();
     if (!in.settingsWindowExists) {
         // At start-up no correction is known yet.
@@ -46,12 +41,12 @@ std::optional<std::string> convertCivilTime(const RecomputeInput& in, const TzDa
         if (!set.manualCorrection) {
             if (auto minutes = longitudeToMinutes(set.longitudeText, set.longitudeSignText)) {
                 auto span = minutesToSpan(*minutes);
-                if (!span) return std::string(kInvalidTimeMessage);
+                if (!span) return TzError{kInvalidTimeMessage};
                 s.longitudeOffset = *span;
             }
         }
         const auto utc = tz.localToUtc(s.civilTime, set.zoneName);
-        if (!valueOf(utc)) return errorOf(utc);
+        if (!valueOf(utc)) return std::get<TzError>(utc);
         s.utcInstant = *valueOf(utc);
         s.solarTime = set.manualCorrection
                           ? SolarInstant(s.civilTime.days + s.solarCorrection.asDays())
@@ -61,7 +56,7 @@ std::optional<std::string> convertCivilTime(const RecomputeInput& in, const TzDa
         // typed that time: in a daylight-saving gap the offset in force just before it serves.
         const auto utcOfSolar =
             tz.localToUtc(reinterpretAs<TimeScale::Civil>(s.solarTime), set.zoneName, SkippedTime::OffsetBefore);
-        if (!valueOf(utcOfSolar)) return errorOf(utcOfSolar);
+        if (!valueOf(utcOfSolar)) return std::get<TzError>(utcOfSolar);
         const double difference = valueOf(utcOfSolar)->days - s.solarTime.days;
         const double minutes = std::trunc(std::fabs(difference) * kMinutesPerDay + kHalfMillisecondDays * kMinutesPerDay);
         s.zoneOffsetMinutes = difference > 0 ? minutes : 0.0 - minutes;
@@ -123,7 +118,8 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     s.civilTime = CivilInstant(encodeDays(date, input.time));
 
     if (auto refusal = convertCivilTime(input, tz, s, pub)) {
-        result.error = *refusal;
+        result.error = refusal->message;
+        result.timeSkipped = refusal->nonexistent;
         s.busy = false;
         return result;
     }

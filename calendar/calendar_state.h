@@ -92,6 +92,8 @@ struct RecomputeResult {
     // Set with `error` when the moment lies outside the supported range: the state is then the
     // previous one and nothing but the navigator is published.
     std::optional<RangeRefusal> rangeRefusal;
+    // Set with `error` when the zone skips the wall-clock time (a daylight-saving gap).
+    bool timeSkipped = false;
 };
 
 // The whole recomputation of the calendar for one moment. `previous` carries the values that

@@ -1,6 +1,7 @@
 #include "session/chart_session.h"
 
 #include "calendar/double_hour.h"
+#include "calendar/tzdb.h"
 #include "interpretation/generator.h"
 
 namespace zorkan {
@@ -24,6 +25,21 @@ SessionSettings withCorrectionFields(SessionSettings settings) {
     if (const auto seconds = parseClockSeconds(settings.solarTime.correctionMagnitudeText))
         settings.correction = SignedSpan{settings.solarTime.correctionSignText == "-" ? -1 : 1, *seconds};
     return settings;
+}
+
+DateTimeParts nowOnChosenClock(const TzDatabase& tz, const std::optional<SessionSettings>& settings,
+                               UtcInstant utcNow, CivilInstant computerClock) {
+    double wallClock = computerClock.days;
+    if (settings) {
+        const SolarTimeSettings& set = settings->solarTime;
+        if (tz.exists(set.zoneName)) {
+            const TzResult<CivilInstant> local = tz.utcToLocal(utcNow, set.zoneName);
+            if (const auto* value = std::get_if<CivilInstant>(&local)) wallClock = value->days;
+        } else if (const auto minutes = parseFixedNumber(set.zoneMinutesText)) {
+            wallClock = utcNow.days - *minutes / kMinutesPerDay;
+        }
+    }
+    return splitDays(wallClock);
 }
 
 ChartSession::ChartSession(const TzDatabase& tz) : tz_(&tz) {}
@@ -68,7 +84,19 @@ RecomputeResult ChartSession::recompute() {
     RecomputeResult result = recomputeCalendar(inputFor(date_, time_), previousFor(), *tz_, terms_);
     state_ = result.state;
     if (result.publish.movedDate) date_ = *result.publish.movedDate;
+    refusal_ = result.error;
+    if (!result.error) accepted_ = Moment{date_, time_};
     return result;
+}
+
+bool ChartSession::returnToAcceptedMoment() {
+    if (!accepted_) return false;
+    const bool same = accepted_->date == date_ && accepted_->time.hour == time_.hour &&
+                      accepted_->time.minute == time_.minute && accepted_->time.second == time_.second;
+    if (same) return false;
+    date_ = accepted_->date;
+    time_ = accepted_->time;
+    return true;
 }
 
 BuildRequest ChartSession::requestFor(const ChartChoices& choices) const {
@@ -97,16 +125,24 @@ ChartChoices ChartSession::chosenAfter(const RecomputeResult& calendar, ChartCho
 }
 
 RecomputeResult ChartSession::step(bool up) {
-    const DoubleHourStep moved = doubleHourStep(time_, up);
-    time_ = moved.time;
-    date_ = civilFromDays(daysFromCivil(date_) + moved.dayShift);
-    return recompute();
+    RecomputeResult result;
+    // Two steps at most: a zone skips at most one double hour on a day.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DoubleHourStep moved = doubleHourStep(time_, up);
+        time_ = moved.time;
+        date_ = civilFromDays(daysFromCivil(date_) + moved.dayShift);
+        result = recompute();
+        if (!result.timeSkipped) break;
+    }
+    return result;
 }
 
 DayChartsResult ChartSession::dayCharts(CivilDate date, int destinyItem) {
     const CivilDate keptDate = date_;
     const TimeOfDay keptTime = time_;
     const CalendarState keptState = state_;
+    const std::optional<std::string> keptRefusal = refusal_;
+    const std::optional<Moment> keptAccepted = accepted_;
 
     DayChartsResult result;
     ChartGrid shown = ChartGrid::emptyTemplate();
@@ -136,6 +172,8 @@ DayChartsResult ChartSession::dayCharts(CivilDate date, int destinyItem) {
     date_ = keptDate;
     time_ = keptTime;
     state_ = keptState;
+    refusal_ = keptRefusal;
+    accepted_ = keptAccepted;
     return result;
 }
 

@@ -54,6 +54,12 @@ struct ChartChoices {
     int destinyItem = 0; // 1..60 the destiny year
 };
 
+// The current moment on the chosen clock: the wall clock of the settings' zone at the instant
+// `utcNow` when the zone is known, otherwise UTC minus the settings' zone minutes; without settings
+// (or with zone minutes that are no number) the computer's own wall clock `computerClock`.
+DateTimeParts nowOnChosenClock(const TzDatabase& tz, const std::optional<SessionSettings>& settings,
+                               UtcInstant utcNow, CivilInstant computerClock);
+
 // The twelve charts of a day: 00:10, 02:10, ... 22:10 of the date.
 constexpr int kDayChartCount = 12;
 constexpr TimeOfDay kFirstDayChartTime{0, 10, 0, 0};
@@ -103,6 +109,14 @@ public:
     // The recomputation for the inputs as they stand. The state takes what the result holds
     // (a refusal keeps the fields written before it, as the calendar core defines).
     RecomputeResult recompute();
+    // True while the last recomputation refused its moment (a wall-clock time the zone skips, a
+    // date out of range): the state then matches no moment and a build refuses.
+    bool momentRefused() const { return refusal_.has_value(); }
+    const std::optional<std::string>& refusal() const { return refusal_; }
+    // For a face that never shows a refused moment: after a refusal, the moment goes back to the
+    // last one a recomputation accepted. False (and nothing changes) when there is none, or when
+    // that is the moment refused (a change of settings refused it).
+    bool returnToAcceptedMoment();
 
     // The build for the choosers' items, from the calendar state.
     BuildResult build(const ChartChoices& choices) const;
@@ -112,7 +126,8 @@ public:
     static ChartChoices chosenAfter(const RecomputeResult& calendar, ChartChoices shown);
 
     // The double-hour step of the arrows: the moment moves two hours (and a day across midnight),
-    // then one recomputation.
+    // then one recomputation. A double hour the zone skips that day is stepped over: the moment
+    // moves two hours more.
     RecomputeResult step(bool up);
 
     // The twelve charts of a date, computed aside with the session's family, settings and
@@ -135,6 +150,12 @@ private:
     int familyItem_ = 0;
     std::optional<SessionSettings> settings_;
     CalendarState state_;
+    std::optional<std::string> refusal_; // of the last recomputation
+    struct Moment {
+        CivilDate date;
+        TimeOfDay time;
+    };
+    std::optional<Moment> accepted_; // the moment of the last recomputation without a refusal
     // The crossings found so far: stepping through time then asks the Sun almost nothing.
     TermCrossingCache terms_;
 };

@@ -30,6 +30,7 @@
 #include "ChartView.h"
 #include "ChooserCaptions.h"
 #include "FormationsPanel.h"
+#include "QuestionPanel.h"
 #include "MainUnit.h"
 #include "Navigation.h"
 #include "OptionsUnit.h"
@@ -46,7 +47,7 @@ using namespace zorkan;
 
 namespace {
 
-const QDateTime kNow(QDate(2021, 5, 14), QTime(12, 0, 0)); // the test's fixed "now"
+const QDateTime kNow(QDate(2021, 5, 14), QTime(12, 0, 0), Qt::UTC); // the test's fixed "now", on a UTC computer
 
 QString templateText() { return QString::fromStdString(ChartGrid::emptyTemplate().text()); }
 
@@ -607,6 +608,86 @@ private slots:
         QVERIFY(chartText() != built);
     }
 
+    // A wall-clock time Moscow skipped (28 March 2010, 02:00–03:00) is refused as zorkan-cli refuses
+    // it, with a message; the fields return to the moment of the chart, which the status bar shows.
+    // The arrows step over that double hour. A repeated time takes the earlier instant, as zorkan-cli.
+    void skippedTimeIsRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("time typed") << "time typed";
+        QTest::newRow("date typed") << "date typed";
+        QTest::newRow("step up") << "step up";
+        QTest::newRow("step down") << "step down";
+        QTest::newRow("zone chosen") << "zone chosen";
+    }
+    void skippedTimeIsRefused() {
+        QFETCH(QString, change);
+        TOptionsForm* options = form()->optionsForm();
+        auto* zone = options->findChild<QComboBox*>(QStringLiteral("ComboBoxTZ"));
+        zone->setEditText(change == "zone chosen" ? QString() : QStringLiteral("Europe/Moscow"));
+        options->findChild<QLineEdit*>(QStringLiteral("MaskEditDolg"))->setText(QStringLiteral("37.37"));
+        options->ButtonOkClick();
+        const QTime before = change == "step down" ? QTime(4, 30) : change == "date typed" || change == "zone chosen" ? QTime(2, 30) : QTime(0, 30);
+        setMoment(change == "date typed" ? QDate(2010, 3, 27) : QDate(2010, 3, 28), before);
+        form()->ButtonBuildClick();
+        QVERIFY(errors_.isEmpty());
+        const QString chart = chartText();
+        const QString solar = form()->labelInfo()->text();
+        const QString pillars = form()->statusPanelText(2);
+
+        if (change == "time typed") {
+            form()->timeEdit()->setFocus();
+            form()->timeEdit()->selectAll();
+            QTest::keyClicks(form()->timeEdit(), QStringLiteral("0230"));
+        } else if (change == "date typed") {
+            form()->dateEdit()->lineEdit()->selectAll();
+            QTest::keyClicks(form()->dateEdit()->lineEdit(), QStringLiteral("28.03.2010"));
+        } else if (change.startsWith(QLatin1String("step"))) {
+            form()->TimeUpDownChangingEx(change == "step up");
+            QVERIFY(errors_.isEmpty());
+            QCOMPARE(form()->timeEdit()->time(), change == "step up" ? QTime(4, 30) : QTime(0, 30));
+            QCOMPARE(form()->labelInfo()->text(), change == "step up" ? QStringLiteral("28.03.2010 03:00:27")
+                                                                       : QStringLiteral("28.03.2010 00:00:27"));
+            QVERIFY(!form()->chartOutdated());
+            return;
+        } else {
+            // Moscow chosen while the window holds 02:30 of that day: the moment stays, refused.
+            options->show();
+            zone->setEditText(QStringLiteral("Europe/Moscow"));
+            options->ButtonOkClick();
+        }
+        QCOMPARE(errors_.size(), 1);
+        QCOMPARE(errors_[0], QStringLiteral("Времени 28.03.2010 02:30 в поясе Europe/Moscow не было: в этот день часы "
+                                            "переводили вперёд, и этот час пропущен. Укажите другое время."));
+        if (change == "zone chosen") {
+            // No moment to return to: the chart is marked with the refusal, and a build refuses.
+            QCOMPARE(form()->timeEdit()->time(), QTime(2, 30));
+            QVERIFY(form()->chartOutdated());
+            QCOMPARE(form()->outdatedMark()->toolTip(), errors_[0]);
+            form()->ButtonBuildClick();
+            QCOMPARE(chartText(), chart);
+            QCOMPARE(form()->statusPanelText(0), QStringLiteral("Нет расклада для этого момента"));
+            return;
+        }
+        QCOMPARE(form()->dateEdit()->date(), change == "date typed" ? QDate(2010, 3, 27) : QDate(2010, 3, 28));
+        QCOMPARE(form()->timeEdit()->time(), before);
+        QCOMPARE(form()->labelInfo()->text(), solar);
+        QCOMPARE(form()->statusPanelText(2), pillars);
+        QVERIFY(!form()->chartOutdated());
+        QTest::keyClick(form()->timeEdit(), Qt::Key_Return);
+        form()->ButtonBuildClick();
+        QCOMPARE(chartText(), chart);
+    }
+    void repeatedTimeTakesTheEarlierInstant() {
+        TOptionsForm* options = form()->optionsForm();
+        options->findChild<QComboBox*>(QStringLiteral("ComboBoxTZ"))->setEditText(QStringLiteral("Europe/Moscow"));
+        options->ButtonOkClick();
+        setMoment(QDate(2010, 10, 31), QTime(2, 30));
+        QVERIFY(errors_.isEmpty());
+        // 02:30 summer time (UTC+4): 22:30 UTC of the day before.
+        QCOMPARE(QString::fromStdString(formatDateTime(form()->calendarState().utcInstant.days)),
+                 QStringLiteral("2010-10-30 22:30:00"));
+    }
+
     // The navigator takes the place of the solar time and the Yuan: they move to a row below it,
     // the window grows by that row and the chart keeps its height; every text stays inside its panel.
     void navigatorLeavesTheSolarTimeAndYuanInSight() {
@@ -647,6 +728,18 @@ private slots:
         QCOMPARE(form()->navigator()->year(), 2021);
         QCOMPARE(form()->navigator()->month(), 5);
         QVERIFY(chartText() != templateText());
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // A Moscow chart on a UTC computer: "now" is the computer's instant on Moscow's clock.
+    void nowButtonShowsTheChosenZonesClock() {
+        program_.reset();
+        fixture_.newConfiguration(QByteArray(zorkan::test_support::ProgramFixture::kWithoutSplash) +
+                                  "ComboBoxTZ_Text=Europe/Moscow\nMaskEditTZ_Text=-180\nMaskEditDolg_Text=37.37\n");
+        startProgram();
+        QTest::mouseClick(form()->findChild<QToolButton*>(QStringLiteral("ButtonNow")), Qt::LeftButton);
+        QCOMPARE(form()->dateEdit()->date(), kNow.date());
+        QCOMPARE(form()->timeEdit()->time(), QTime(15, 0));
         QVERIFY(errors_.isEmpty());
     }
 
@@ -749,7 +842,7 @@ private slots:
                  qPrintable(QString("%1 > %2").arg(view->document()->size().height()).arg(view->viewport()->height())));
         // The formations line under the chart comes on top of the design's height.
         const int b = 1 + Scaled(90) + Scaled(28);
-        const int line = form()->formationsPanel()->height();
+        const int line = (form()->formationsPanel()->height() + form()->questionPanel()->height());
         QCOMPARE(form()->height(), roundHalfEven(b + Scaled(90) + f * (Scaled(708) - Scaled(90) - b)) + line);
         if (screenDotsPerInch() == 120 && percent == 120) { // the design's own example
             QCOMPARE(form()->width(), 907);
@@ -781,7 +874,7 @@ private slots:
         const int b = 1 + Scaled(90) + Scaled(28);
         const double next = (zoom->value() + 1) / 100.0;
         QVERIFY(roundHalfEven(Scaled(756) * next) + frame.width() > available.width() ||
-                roundHalfEven(b + Scaled(90) + next * (Scaled(708) - Scaled(90) - b)) + form()->formationsPanel()->height() +
+                roundHalfEven(b + Scaled(90) + next * (Scaled(708) - Scaled(90) - b)) + (form()->formationsPanel()->height() + form()->questionPanel()->height()) +
                         frame.height() > available.height());
     }
 
@@ -836,7 +929,7 @@ private slots:
     void geometryRule() {
         // Dragging the width keeps the height and re-centres; the control panel stays centred.
         form()->resize(form()->width() + 100, form()->height() + 50);
-        QCOMPARE(form()->height(), roundHalfEven(Scaled(708) * 1.0) + form()->formationsPanel()->height());
+        QCOMPARE(form()->height(), roundHalfEven(Scaled(708) * 1.0) + (form()->formationsPanel()->height() + form()->questionPanel()->height()));
         QCOMPARE(form()->controlPanel()->x(), (form()->width() - form()->controlPanel()->width()) / 2);
         const QRect available = form()->screen()->availableGeometry();
         QVERIFY(qAbs(form()->frameGeometry().center().x() - available.center().x()) <= 1);
