@@ -54,8 +54,10 @@ void ChartPrinting::addMenuItems(QMenu* file) {
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add(file, "MenuItemPrint", "Печать…", QKeySequence(Qt::CTRL | Qt::Key_P), &ChartPrinting::MenuItemPrintClick);
-    add(file, "MenuItemPrintDay", "Печать раскладов дня…", QKeySequence(), &ChartPrinting::MenuItemPrintDayClick);
+    if (printingAvailable()) {
+        add(file, "MenuItemPrint", "Печать…", QKeySequence(Qt::CTRL | Qt::Key_P), &ChartPrinting::MenuItemPrintClick);
+        add(file, "MenuItemPrintDay", "Печать раскладов дня…", QKeySequence(), &ChartPrinting::MenuItemPrintDayClick);
+    }
     QMenu* pdf = file->addMenu(QStringLiteral("Сохранить как PDF"));
     pdf->menuAction()->setObjectName(QStringLiteral("MenuItemPdf"));
     add(pdf, "MenuItemSavePdf", "Расклад", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),

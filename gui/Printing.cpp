@@ -6,11 +6,13 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#ifdef ZORKAN_PRINT_SUPPORT
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#endif
 
 #include <algorithm>
 
@@ -80,6 +82,12 @@ QByteArray pdfOf(const zorkan::document::StyledText& text, const QString& title)
     return bytes;
 }
 
+#ifndef ZORKAN_PRINT_SUPPORT
+bool printingAvailable() { return false; }
+void printWithPreview(const zorkan::document::StyledText&, const QString&, QWidget*) {}
+#else
+bool printingAvailable() { return true; }
+
 void printWithPreview(const zorkan::document::StyledText& text, const QString& title, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(a4Layout());
@@ -91,3 +99,4 @@ void printWithPreview(const zorkan::document::StyledText& text, const QString& t
                      [&doc](QPrinter* target) { doc->print(target); });
     preview.exec();
 }
+#endif

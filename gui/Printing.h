@@ -22,5 +22,9 @@ std::unique_ptr<QTextDocument> printableDocument(const zorkan::document::StyledT
 // The PDF of the text (A4, the title in its properties), as bytes for the atomic writer.
 QByteArray pdfOf(const zorkan::document::StyledText& text, const QString& title);
 
+// Whether this build can print (Qt Print Support); without it only PDF is offered.
+bool printingAvailable();
+
 // The print preview of the text, from which the user prints (the system's printers, or a PDF).
+// Does nothing where printing is not available.
 void printWithPreview(const zorkan::document::StyledText& text, const QString& title, QWidget* parent);

@@ -158,6 +158,8 @@ TInterpritationForm::TInterpritationForm(QWidget* parent) : QWidget(parent, Qt::
     pdf->setObjectName(QStringLiteral("ActionSavePdf"));
     pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     connect(pdf, &QAction::triggered, this, &TInterpritationForm::SavePdfClick);
+    print->setVisible(printingAvailable());
+    print->setEnabled(printingAvailable());
     for (QAction* action : {print, pdf}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
