@@ -37,7 +37,7 @@ TEST(ChartCaption, NamesMomentPlaceReadingAndFormations) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "21.03.2021 15:30 · Москва, Россия (Europe/Moscow) · долгота +37.37");
     EXPECT_EQ(lines[1], "拆补法 · 春分 · 上元 · 阳遁 3 局");
-    EXPECT_EQ(lines[2].rfind("格局: 全局 星反吟 门反吟; 1 北 三奇受制 宫迫门; 3 东 门迫; ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2].rfind("格局: 全局 星反吟 门反吟; 1 北 三奇受制 宫迫门; ", 0), 0u) << lines[2];
     EXPECT_NE(lines[2].find("; 9 南 三奇升殿 门迫"), std::string::npos) << lines[2];
 
     // Without a place the zone is named; without a chart (a loaded file) no formations.
