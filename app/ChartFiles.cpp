@@ -32,6 +32,7 @@
 #include "document/file_io.h"
 #include "document/plain_text.h"
 #include "document/rtf.h"
+#include "document/utf8.h"
 
 using namespace zorkan;
 
@@ -66,6 +67,23 @@ void clearLine(ChartView* view, int line) {
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+}
+
+// Bytes that are no UTF-8, NUL bytes and bidirectional formatting characters of a loaded chart
+// become U+FFFD: the grid keeps its columns, and nothing in the file reorders what the view shows.
+// True when there were any.
+bool replaceUnreadableCharacters(std::string& text) {
+    std::string clean = document::sanitizedUtf8(text, true);
+    if (clean == text) return false;
+    text = std::move(clean);
+    return true;
+}
+
+// The message after such a file was loaded.
+QString unreadableCharactersNotice(const QString& name) {
+    return QStringLiteral("В файле %1 были байты вне UTF-8, нулевые байты или знаки направления письма: "
+                          "на их местах показан знак «%2».")
+        .arg(QString::fromStdString(document::printableName(name.toStdString())), QString(QChar(0xFFFD)));
 }
 
 } // namespace
@@ -301,8 +319,10 @@ std::optional<ChartFiles::OpenedFile> ChartFiles::askAndRead(int filterIndex) {
 void ChartFiles::MenuItemLoadTxtClick() {
     const auto opened = askAndRead(kTextFilter);
     if (!opened) return;
-    const std::vector<std::string> lines = document::splitLines(document::withoutByteOrderMark(opened->bytes));
+    std::vector<std::string> lines = document::splitLines(document::withoutByteOrderMark(opened->bytes));
     if (refusedAsNoChart(opened->name, lines)) return;
+    bool replaced = false;
+    for (std::string& line : lines) replaced = replaceUnreadableCharacters(line) || replaced;
     const ChartGrid loaded = ChartGrid::fromLines(lines);
     form_->richMemoCopy()->loadGrid(loaded); // the staging view keeps the file's plain text
     ChartGrid coloured = loaded;
@@ -313,6 +333,7 @@ void ChartFiles::MenuItemLoadTxtClick() {
     form_->chartReplaced();
     form_->juChooser()->setCurrentIndex(0);
     form_->pillarChooser()->setCurrentIndex(0);
+    if (replaced) form_->showError(unreadableCharactersNotice(opened->name));
 }
 
 void ChartFiles::MenuItemLoadRtfClick() {
@@ -328,12 +349,17 @@ void ChartFiles::MenuItemLoadRtfClick() {
     }
     // A saved chart's caption stays out of the view: the chart begins with the template's first
     // character.
-    document::StyledText chart = *rtf.text;
+    document::StyledText text = *rtf.text;
     const std::string first = ChartGrid::emptyTemplate().lines().at(0).substr(0, 3);
-    const auto start = std::find_if(chart.paragraphs.begin(), chart.paragraphs.end(),
+    const auto start = std::find_if(text.paragraphs.begin(), text.paragraphs.end(),
                                     [&](const document::Paragraph& p) { return p.text().rfind(first, 0) == 0; });
-    if (start != chart.paragraphs.end()) chart.paragraphs.erase(chart.paragraphs.begin(), start);
-    if (refusedAsNoChart(name, chart.lines())) return;
-    loadStyledText(*form_->mainRichMemo(), chart);
+    if (start != text.paragraphs.end()) text.paragraphs.erase(text.paragraphs.begin(), start);
+    if (refusedAsNoChart(name, text.lines())) return;
+    bool replaced = false;
+    for (document::Paragraph& paragraph : text.paragraphs) {
+        for (document::Run& run : paragraph.runs) replaced = replaceUnreadableCharacters(run.text) || replaced;
+    }
+    loadStyledText(*form_->mainRichMemo(), text);
     form_->chartReplaced();
+    if (replaced) form_->showError(unreadableCharactersNotice(name));
 }

@@ -34,6 +34,7 @@
 #include "DateEdit.h"
 #include "FormationsPanel.h"
 #include "QuestionPanel.h"
+#include "GoalSearch.h"
 #include "SearchWindow.h"
 #include "InfoUnit.h"
 #include "Navigation.h"
@@ -734,7 +735,24 @@ SearchWindow* TMainForm::searchWindow() {
     };
     const QDate shown = rxDateEdit_->date();
     searchWindow_->setRange(QDate(shown.year(), 1, 1), QDate(shown.year(), 12, 31));
+    connect(searchWindow_, &SearchWindow::goalSearchRequested, this, [this] {
+        GoalSearchWindow* goal = goalSearchWindow();
+        goal->show();
+        goal->raise();
+        goal->activateWindow();
+    });
     return searchWindow_;
+}
+
+GoalSearchWindow* TMainForm::goalSearchWindow() {
+    if (!goalSearchWindow_) {
+        goalSearchWindow_ = new GoalSearchWindow(session_.tz(), this);
+        goalSearchWindow_->settings = searchWindow()->settings;
+        goalSearchWindow_->openMoment = searchWindow()->openMoment;
+    }
+    if (const formations::Question* q = questionPanel_->question())
+        goalSearchWindow_->setQuestionId(QString::fromStdString(q->id));
+    return goalSearchWindow_;
 }
 
 void TMainForm::MenuItemSearchClick() {

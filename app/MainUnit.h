@@ -16,6 +16,7 @@ class ChartFiles;
 class ChartPrinting;
 class FormationsPanel;
 class QuestionPanel;
+class GoalSearchWindow;
 class SearchWindow;
 class ChartView;
 class TInterpritationForm;
@@ -65,8 +66,7 @@ public:
     ~TMainForm() override;
 
     const zorkan::CalendarState& calendarState() const { return session_.state(); }
-    // True while a recomputation publishes into the controls: the navigator then ignores its own update.
-    bool recomputing() const { return busy_; }
+    // While a recomputation publishes into the controls the navigator ignores its own update.
     void setRecomputing(bool busy) { busy_ = busy; }
 
     // From start-up step 6 on the recomputation applies the settings and "now" builds.
@@ -123,6 +123,8 @@ public:
     FormationsPanel* formationsPanel() const { return formationsPanel_; }
     // The question the chart is read for, its use palaces and the destiny palace, under the formations.
     QuestionPanel* questionPanel() const { return questionPanel_; }
+    // The search window's «По цели» mode, created on first use, with the question of the panel.
+    GoalSearchWindow* goalSearchWindow();
     // The chart view now holds something no build made (a loaded file, a pasted template): the
     // formations line has nothing to name.
     void chartReplaced();
@@ -258,5 +260,6 @@ private:
     ChartPrinting* chartPrinting_ = nullptr;
     FormationsPanel* formationsPanel_ = nullptr;
     QuestionPanel* questionPanel_ = nullptr;
+    GoalSearchWindow* goalSearchWindow_ = nullptr;
     SearchWindow* searchWindow_ = nullptr;
 };

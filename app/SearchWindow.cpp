@@ -250,6 +250,11 @@ SearchWindow::SearchWindow(const TzDatabase& tz, QWidget* parent) : QWidget(pare
     actions->addWidget(cancelButton_);
     actions->addWidget(progress_, 1);
     actions->addWidget(saveButton_);
+    goalButton_ = new QPushButton(QStringLiteral("По &цели…"), this);
+    goalButton_->setObjectName(QStringLiteral("GoalSearchButton"));
+    goalButton_->setToolTip(QStringLiteral("Подобрать лучшее время для вопроса: деньги, брак, поездка…"));
+    connect(goalButton_, &QPushButton::clicked, this, &SearchWindow::goalSearchRequested);
+    actions->addWidget(goalButton_);
     column->addLayout(actions);
 
     status_ = new QLabel(this);

@@ -101,8 +101,12 @@ public slots:
     void saveCsv();
     void openRow(int row);
 
+    // «По цели…»: the mode that ranks the stretches for a question (GoalSearchWindow).
+    QPushButton* goalButton() const { return goalButton_; }
+
 signals:
     void searchFinished();
+    void goalSearchRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +133,7 @@ private:
     QPushButton* searchButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
+    QPushButton* goalButton_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     QTableView* results_ = nullptr;

@@ -77,7 +77,6 @@ RecomputeResult refused(RecomputeResult result, const CalendarState& previous, R
     navigatorOnly.navigatorYear = result.publish.navigatorYear;
     navigatorOnly.navigatorMonth = result.publish.navigatorMonth;
     result.state = previous;
-    result.state.busy = false;
     result.publish = navigatorOnly;
     result.error = std::string(windowText(refusal));
     result.rangeRefusal = refusal;
@@ -120,7 +119,6 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     if (auto refusal = convertCivilTime(input, tz, s, pub)) {
         result.error = refusal->message;
         result.timeSkipped = refusal->nonexistent;
-        s.busy = false;
         return result;
     }
     // Zone minutes can carry UTC anywhere (1e25 minutes); the astronomy cannot follow.
@@ -173,7 +171,6 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
         }
         if (choice.pillar) pub.pillarChooserItem = choice.pillar->value();
     }
-    s.busy = false;
     return result;
 }
 

@@ -48,7 +48,6 @@ struct CalendarState {
     UtcInstant termStart;
     std::optional<Yuan> yuan;
     std::optional<Ju> ju;
-    bool busy = false;
 
     JiaZi hourPillar() const; // HourBranch + FiveRatOffset(DayIndex)
     FourPillars pillars() const;

@@ -16,6 +16,9 @@ namespace zorkan::cli {
 const OptionTable& ringFlagOptions();
 RingOptions ringOptionsFrom(const Options& options);
 
+// The name ends in ".rtf" (in any case): the file is RTF.
+bool isRtfName(const std::string& path);
+
 // Writes the charts one after another through the atomic writer: RTF when the name ends in
 // ".rtf" (in any case), as the window's rich-text saves write it, otherwise plain text as the
 // window's text save writes it. In RTF each chart follows its caption (captions[i], when given), as

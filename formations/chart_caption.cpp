@@ -121,13 +121,14 @@ document::StyledText captionedChart(const CaptionInput& caption, const ChartGrid
     return text;
 }
 
-std::vector<document::StyledText> dayChartCaptions(const DayChartsResult& day, CivilDate date,
+std::vector<document::StyledText> dayChartCaptions(const DayChartsResult& day, CivilDate /*date*/,
                                                    const std::optional<SessionSettings>& settings, int familyItem) {
     std::vector<document::StyledText> captions;
     for (size_t i = 0; i < day.calendars.size() && i < day.charts.size(); ++i) {
-        TimeOfDay time = kFirstDayChartTime;
-        time.hour += 2 * static_cast<int>(i); // 00:10, 02:10, ... 22:10
-        captions.push_back(chartCaption(captionOfChart(date, time, settings, familyItem, day.calendars[i].state, day.charts[i])));
+        // Each chart's own moment: a double hour the zone skips is left out of a day, not renamed.
+        const DateTimeParts moment = split(day.calendars[i].state.civilTime);
+        captions.push_back(chartCaption(
+            captionOfChart(moment.date, moment.time, settings, familyItem, day.calendars[i].state, day.charts[i])));
     }
     return captions;
 }

@@ -43,7 +43,8 @@ document::StyledText chartCaption(const CaptionInput& input);
 // One chart under its caption.
 document::StyledText captionedChart(const CaptionInput& caption, const ChartGrid& grid);
 
-// The captions of the twelve charts of a day, each with its own time (00:10, 02:10, ...).
+// The captions of the charts of a day, each with its own moment (00:10, 02:10, ...; `date` is the
+// day's, each caption names its chart's civil date and time).
 std::vector<document::StyledText> dayChartCaptions(const DayChartsResult& day, CivilDate date,
                                                    const std::optional<SessionSettings>& settings, int familyItem);
 

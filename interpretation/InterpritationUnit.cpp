@@ -208,16 +208,25 @@ void TInterpritationForm::InterpButtonClick() {
 
     // The formations of the chart shown, then the chart as the main window shows it, then a line
     // of ideographic spaces.
+    // The question asked, its palaces and their state, first of all.
+    const QStringList question = host.questionLines ? host.questionLines() : QStringList();
+    for (int i = 0; i < question.size(); ++i) {
+        if (i) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(question[i], QTextCharFormat());
+    }
     const QTextDocumentFragment formations = host.formations ? host.formations() : QTextDocumentFragment();
-    if (!formations.isEmpty()) cursor.insertFragment(formations);
+    if (!formations.isEmpty()) {
+        if (!question.isEmpty()) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertFragment(formations);
+    }
     const std::u32string chart = host.chartText().toStdU32String();
-    insertChartCopy(cursor, host.chartCopy(), !formations.isEmpty());
+    insertChartCopy(cursor, host.chartCopy(), !formations.isEmpty() || !question.isEmpty());
     appendLine(cursor, chartSeparatorLine());
 
     Interpretation result;
     const std::string folder = dataFolder.toStdString();
     if (!interpretsInDayMode(static_cast<ChartFamily>(host.familyIndex()))) {
-        result = interpretHourChart(chart, folder);
+        result = interpretHourChart(chart, folder, host.leadingPalaces ? host.leadingPalaces() : std::vector<int>{});
     } else {
         // The main window turns to the hour family of the day option and shows that hour's chart;
         // it stays there. Its copy follows a second line of ideographic spaces.

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 #include "document/styled_text.h"
 
@@ -24,6 +25,10 @@ struct InterpretationHost {
     std::function<QString()> chartText;                    // the chart view's text, lines joined by '\n'
     // The formations of the chart shown, as lines to put at the top; empty when none is known.
     std::function<QTextDocumentFragment()> formations;
+    // The question the chart is read for: its lines, put first, and its use palaces, whose blocks
+    // lead the palace blocks (hour charts); both empty without a question.
+    std::function<QStringList()> questionLines;
+    std::function<std::vector<int>()> leadingPalaces;
     std::function<void()> turnToHourFamily;                // the main window shows the day option's hour chart
     std::function<bool()> hourEntriesInDay;                // CheckBoxHouerInDayInterp
     std::function<QString()> proposedFileName;             // the main window's moment, "dd.mm.yyyy hhnn"

@@ -137,7 +137,14 @@ RecomputeResult ChartSession::step(bool up) {
     return result;
 }
 
-DayChartsResult ChartSession::dayCharts(CivilDate date, int destinyItem) {
+bool ChartSession::skippedByZone(CivilDate date, TimeOfDay time) const {
+    if (!settings_ || !tz_->exists(settings_->solarTime.zoneName)) return false;
+    const auto utc = tz_->localToUtc(CivilInstant(encodeDays(date, time)), settings_->solarTime.zoneName);
+    const TzError* error = std::get_if<TzError>(&utc);
+    return error && error->nonexistent;
+}
+
+DayChartsResult ChartSession::dayCharts(CivilDate date, int destinyItem, SkippedHours skipped) {
     const CivilDate keptDate = date_;
     const TimeOfDay keptTime = time_;
     const CalendarState keptState = state_;
@@ -150,7 +157,12 @@ DayChartsResult ChartSession::dayCharts(CivilDate date, int destinyItem) {
     ChartChoices choices;
     choices.destinyItem = destinyItem;
     for (int k = 0; k < kDayChartCount; ++k) {
-        setMoment(date, TimeOfDay{kFirstDayChartTime.hour + 2 * k, kFirstDayChartTime.minute, 0, 0});
+        const TimeOfDay hour{kFirstDayChartTime.hour + 2 * k, kFirstDayChartTime.minute, 0, 0};
+        if (skipped == SkippedHours::LeaveOut && skippedByZone(date, hour)) {
+            result.skipped.push_back(hour);
+            continue;
+        }
+        setMoment(date, hour);
         const RecomputeResult calendar = recompute();
         if (calendar.error) {
             result = DayChartsResult{};

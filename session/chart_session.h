@@ -72,7 +72,14 @@ struct DayChartsResult {
     // while the empty grid is shown).
     std::vector<RecomputeResult> calendars;
     std::vector<std::optional<Chart>> charts;
+    // With SkippedHours::LeaveOut: the double hours the zone skips, whose charts are left out.
+    std::vector<TimeOfDay> skipped;
 };
+
+// What the day's charts do with a double hour whose wall-clock time the zone skips (a change to
+// daylight-saving time): refuse the whole day, as a file of one day does, or leave that chart out,
+// as a range of days does.
+enum class SkippedHours { Refuse, LeaveOut };
 
 // The hour chart a daily chart is interpreted with: the session has turned to that hour family.
 struct HourChartForDay {
@@ -133,7 +140,10 @@ public:
     // The twelve charts of a date, computed aside with the session's family, settings and
     // destiny item: the session's moment and state stay as they were. A refused double hour
     // refuses the whole day (no grids): a file of the day never holds a chart of another hour.
-    DayChartsResult dayCharts(CivilDate date, int destinyItem);
+    DayChartsResult dayCharts(CivilDate date, int destinyItem, SkippedHours skipped = SkippedHours::Refuse);
+
+    // The zone of the settings skips this wall-clock time of the date.
+    bool skippedByZone(CivilDate date, TimeOfDay time) const;
 
     // For the interpretation of a daily chart: turns the session to the hour family of the day
     // option (the settings' 0 拆补法, 1 阴盘法, 2 置闰法, 3 茅山法), recomputes, and builds that hour's chart with the items it published over `shown`.

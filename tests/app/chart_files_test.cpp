@@ -344,11 +344,33 @@ private slots:
         answer_ = path("binary.bin");
         files()->MenuItemLoadTxtClick();
         QVERIFY(!form()->mainRichMemo()->toPlainText().isEmpty());
+        QCOMPARE(errors_.size(), 1); // its bytes that are no UTF-8 are said
+        errors_.clear();
         writeAll(path("empty.txt"), "");
         answer_ = path("empty.txt");
         files()->MenuItemLoadTxtClick();
         QCOMPARE(form()->mainRichMemo()->toPlainText(), QString());
         QVERIFY(errors_.isEmpty());
+    }
+
+    // Bytes that are no UTF-8, NUL bytes and bidirectional controls (U+202E would mirror the rest of
+    // its line) are each shown as U+FFFD, the grid keeps its columns, and the user is told.
+    void loadShowsUnreadableCharactersAsReplacements_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("invalid UTF-8") << QByteArray("干\xFF" "支");
+        QTest::newRow("NUL") << QByteArray("干\0支", 7);
+        QTest::newRow("right-to-left override") << QByteArray("干\xE2\x80\xAE" "支");
+        QTest::newRow("isolate") << QByteArray("干\xE2\x81\xA7" "支");
+    }
+    void loadShowsUnreadableCharactersAsReplacements() {
+        QFETCH(QByteArray, bytes);
+        writeAll(path("odd.txt"), bytes + "\r\n┏━┓");
+        answer_ = path("odd.txt");
+        files()->MenuItemLoadTxtClick();
+        QCOMPARE(form()->mainRichMemo()->toPlainText(), QStringLiteral("干\uFFFD支\n┏━┓"));
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_[0].contains(path("odd.txt")) && errors_[0].contains(QChar(0xFFFD)), qPrintable(errors_[0]));
+        errors_.clear();
     }
 
     void loadRefusesBeforeAnythingChanges() {

@@ -28,6 +28,7 @@
 #include "ChartView.h"
 #include "FormationsPanel.h"
 #include "MainUnit.h"
+#include "QuestionPanel.h"
 #include "Navigation.h"
 #include "OptionsUnit.h"
 #include "RadioGroup.h"
@@ -193,7 +194,8 @@ private slots:
         QCOMPARE(top(), 11); // the heading, 9 lines of palaces, a blank line
         QTextCursor name(memo()->document()->findBlockByNumber(9)); // "9 南 (юг): 宫迫门 (...)"
         name.setPosition(name.position() + viewText().split('\n').at(9).indexOf(QStringLiteral("宫迫门")) + 1);
-        QCOMPARE(name.charFormat().foreground().color(), natureColour(formations::Nature::Unfavourable));
+        // 离 curbs 惊门 there: 凶门被克凶不起, a favourable 宫迫门.
+        QCOMPARE(name.charFormat().foreground().color(), natureColour(formations::Nature::Favourable));
         QCOMPARE(memo()->textCursor().position(), 0);
         QVERIFY(!memo()->textCursor().hasSelection());
         QVERIFY(errors_.isEmpty());
@@ -289,6 +291,24 @@ private slots:
         QCOMPARE(linesOf(viewText()), expectedHourView());
         QCOMPARE(mainForm()->familyChooser()->currentIndex(), family); // hour mode leaves the family
         QCOMPARE(viewText().count(QStringLiteral(" дом знака ")), 9);
+    }
+
+    // A question chosen: its lines come first, and the blocks of its use palaces lead the palaces.
+    void aQuestionLeadsTheInterpretation() {
+        mainForm()->ButtonBuildClick();
+        mainForm()->questionPanel()->setQuestionId(QStringLiteral("money"));
+        const std::vector<int> use = mainForm()->questionPanel()->usePalaces();
+        QVERIFY(!use.empty());
+        window()->showAndGenerate();
+        const QStringList text = viewText().split(QLatin1Char('\n'));
+        QVERIFY2(text.front().startsWith(QStringLiteral("Деньги: 生门")), qPrintable(text.front()));
+        QStringList headings;
+        for (const QString& line : text)
+            if (line.contains(QStringLiteral(" дом знака "))) headings << line;
+        QCOMPARE(headings.size(), 9);
+        for (std::size_t i = 0; i < use.size(); ++i)
+            QCOMPARE(headings[static_cast<int>(i)], QString::fromUtf8(std::string(palaceHeading(Palace(use[i]))).c_str()));
+        mainForm()->questionPanel()->setQuestionId(QString());
     }
 
     void dayMode_data() {
@@ -414,11 +434,11 @@ private slots:
         QCOMPARE(read.text->lines(), linesOf(viewText()));
         // The formations first, the names in their nature's colours.
         QCOMPARE(read.text->lines().front(), std::string("Формации (格局):"));
-        const QColor unfavourable = natureColour(formations::Nature::Unfavourable);
-        const document::Colour red{uint8_t(unfavourable.red()), uint8_t(unfavourable.green()), uint8_t(unfavourable.blue())};
+        const QColor favourable = natureColour(formations::Nature::Favourable);
+        const document::Colour green{uint8_t(favourable.red()), uint8_t(favourable.green()), uint8_t(favourable.blue())};
         bool coloured = false;
         for (const document::Run& run : read.text->paragraphs[9].runs)
-            coloured = coloured || (run.text == "宫迫门" && run.style.colour == red);
+            coloured = coloured || (run.text == "宫迫门" && run.style.colour == green);
         QVERIFY(coloured);
         const document::Paragraph& header = read.text->paragraphs[std::size_t(top())];
         QCOMPARE(header.runs.front().style.family, std::string("SimHei"));

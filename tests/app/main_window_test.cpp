@@ -27,6 +27,12 @@
 
 #include <memory>
 
+#include <csignal>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QTimer>
+
 #include "ChartView.h"
 #include "ChooserCaptions.h"
 #include "FormationsPanel.h"
@@ -1098,6 +1104,48 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
                 std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                              [](QWidget* w) { return qobject_cast<TMainForm*>(w) != nullptr; }));
+        startProgram(); // for cleanup
+    }
+
+    // A lock file of another user (planted where the lock is looked for) is never taken over and
+    // is reported as such, not as a running instance.
+    void otherUsersLockIsReportedAsSuch() {
+        if (geteuid() != 0) QSKIP("giving a file to another user needs root");
+        const QString lockPath = QDir(fixture_.runtimeFolder()).filePath(QStringLiteral("planted.lock"));
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("2147483646\nZorkan\n" + QSysInfo::machineHostName().toUtf8() + "\n"); // would be stale
+        file.close();
+        QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), 54321, 54321), 0);
+        SingleInstanceGuard guard(lockPath);
+        QCOMPARE(guard.tryAcquire(), SingleInstanceGuard::Outcome::OtherUsersLock);
+        QVERIFY(QFile::exists(lockPath));
+        QVERIFY(otherUsersLockMessage(lockPath).contains(lockPath));
+        QFile::remove(lockPath);
+    }
+
+    // The lock's name is the user's alone: in the runtime folder, else in a folder of the user's
+    // own; the shared temporary folder only with the user id in the name.
+    void lockNameIsNeverShared() {
+        const QString path = SingleInstanceGuard::defaultLockPath();
+        const QString folder = QFileInfo(path).absolutePath();
+        if (folder == QDir::tempPath()) {
+            QVERIFY2(path.contains(QString::number(geteuid())), qPrintable(path));
+        } else {
+            QCOMPARE(QFileInfo(folder).ownerId(), static_cast<uint>(geteuid()));
+        }
+    }
+
+    // SIGTERM ends the program as F10 does: no question, the settings written, the lock released.
+    void terminationSignalSavesAndReleases() {
+        program_.reset();
+        QFile::remove(configFilePath());
+        QTimer::singleShot(200, [] { ::raise(SIGTERM); });
+        const int code = runZorkan(*qApp, [](const QString&) {});
+        QCOMPARE(code, 0);
+        QVERIFY(QFile::exists(configFilePath()));
+        SingleInstanceGuard after;
+        QVERIFY(after.acquire());
         startProgram(); // for cleanup
     }
 

@@ -96,7 +96,7 @@ private slots:
         const QStringList expected = {
             QStringLiteral("全局: 星伏吟"),
             QStringLiteral("1 北: 宫生门"),
-            QStringLiteral("2 西南: 宫生门 悖格 值符伏吟"),
+            QStringLiteral("2 西南: 宫生门 悖格 欢怡 值符伏吟"), // the lodged 丙 over 壬, the 仪 of 甲辰
             QStringLiteral("3 东: 宫生门"),
             QStringLiteral("4 东南: 玉女守门 鬼假 宫迫门 门入墓"),
             QStringLiteral("6 西北: 门生宫 真诈 三奇受制"),
