@@ -29,6 +29,7 @@
 #include "Aboutunit.h"
 #include "ChooserCaptions.h"
 #include "ChartFiles.h"
+#include "ChartPrinting.h"
 #include "ChartView.h"
 #include "DateEdit.h"
 #include "FormationsPanel.h"
@@ -389,7 +390,9 @@ void TMainForm::createControls() {
 void TMainForm::createMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
     chartFiles_ = new ChartFiles(this);
+    chartPrinting_ = new ChartPrinting(this);
     chartFiles_->addMenuItems(file);
+    chartPrinting_->addMenuItems(file);
     QAction* exit = file->addAction(QStringLiteral("Выход"));
     exit->setObjectName(QStringLiteral("MenuItemExit"));
     exit->setShortcuts({QKeySequence(Qt::Key_F10)});
@@ -695,6 +698,9 @@ void TMainForm::setChartOutdated(bool outdated) {
 void TMainForm::chartReplaced() {
     formationsPanel_->clear();
     questionPanel_->clear();
+    // The lead star and door of the chart built before are no facts of the chart now shown: the
+    // first panel goes back to the correction in force.
+    if (options_) setStatusPanelText(0, options_->correctionStatusText());
 }
 
 void TMainForm::showMoment(const QDate& date, const QTime& time) {

@@ -13,6 +13,7 @@
 #include "session/chart_session.h"
 
 class ChartFiles;
+class ChartPrinting;
 class FormationsPanel;
 class QuestionPanel;
 class GoalSearchWindow;
@@ -117,6 +118,7 @@ public:
     // The largest zoom (percent) at which the window still fits the available screen area.
     int maxZoomPercent() const;
     ChartFiles* chartFiles() const { return chartFiles_; }
+    ChartPrinting* chartPrinting() const { return chartPrinting_; }
     // The formations of the chart shown, under the chart.
     FormationsPanel* formationsPanel() const { return formationsPanel_; }
     // The question the chart is read for, its use palaces and the destiny palace, under the formations.
@@ -255,6 +257,7 @@ private:
     QLabel* statusSolarTime_ = nullptr;
     QLabel* statusLunarDate_ = nullptr;
     ChartFiles* chartFiles_ = nullptr;
+    ChartPrinting* chartPrinting_ = nullptr;
     FormationsPanel* formationsPanel_ = nullptr;
     QuestionPanel* questionPanel_ = nullptr;
     GoalSearchWindow* goalSearchWindow_ = nullptr;

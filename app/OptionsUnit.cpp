@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/PlaceField.h"
 #include "app/RadioGroup.h"
 #include "app/ZoneSource.h"
 #include "gui/PaintedIcons.h"
@@ -191,6 +192,16 @@ void TOptionsForm::buildRingsPage(QWidget* page) {
 void TOptionsForm::buildTimePage(QWidget* page) {
     auto* l = new QVBoxLayout(page);
 
+    // «Место»: a city chosen by name sets the zone and the longitude below together.
+    auto* placeRow = new QHBoxLayout;
+    auto* placeLabel = new QLabel(QStringLiteral("Место"), page);
+    placeField_ = new PlaceField(page);
+    placeLabel->setBuddy(placeField_->edit());
+    placeRow->addWidget(placeLabel, 0, Qt::AlignTop);
+    placeRow->addWidget(placeField_, 1);
+    l->addLayout(placeRow);
+    connect(placeField_, &PlaceField::placeChosen, this, &TOptionsForm::applyPlace);
+
     auto* zoneRow = new QHBoxLayout;
     comboBoxTZ_ = new QComboBox(page);
     comboBoxTZ_->setObjectName("ComboBoxTZ");
@@ -359,6 +370,7 @@ SessionSettings TOptionsForm::sessionSettings() const {
     settings.correction = appliedCorrection_;
     settings.termClock = termClock();
     settings.rings = ringOptions();
+    settings.placeName = placeField_->placeName().toStdString();
     return settings;
 }
 
@@ -442,6 +454,12 @@ void TOptionsForm::ButtonOkClick() {
 void TOptionsForm::ButtonLocalClick() {
     comboBoxTZ_->setEditText(QString());
     maskEditTZ_->setText(QString::number(-clock_().offsetFromUtc() / 60));
+}
+
+void TOptionsForm::applyPlace(const QString& zone, const QString& longitudeSign, const QString& longitudeText) {
+    comboBoxTZ_->setEditText(zone); // the zone rule sets the zone minutes
+    maskEditDolgSign_->setText(longitudeSign);
+    maskEditDolg_->setText(longitudeText);
 }
 
 void TOptionsForm::ComboBoxTZChange() {

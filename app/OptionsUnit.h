@@ -25,6 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QSettings;
 class QTabWidget;
+class PlaceField;
 class RadioGroup;
 class ZoneSource;
 
@@ -105,6 +106,8 @@ private:
     void buildTimePage(QWidget* page);
     void buildExtraPage(QWidget* page);
     void fillZoneList();
+    // A place chosen in «Место»: its zone and longitude into their fields, as if typed there.
+    void applyPlace(const QString& zone, const QString& longitudeSign, const QString& longitudeText);
     void ComboBoxTZChange();
     void MaskEditDolgChange();
     void CheckBoxManualTimeChange();
@@ -141,6 +144,7 @@ private:
     QCheckBox* outerSteamsAndBranches_ = nullptr;
     QCheckBox* deSiShu_ = nullptr;
     // Tab "Время и место"
+    PlaceField* placeField_ = nullptr;
     QComboBox* comboBoxTZ_ = nullptr;
     QPushButton* buttonLocal_ = nullptr;
     QLineEdit* maskEditTZ_ = nullptr;

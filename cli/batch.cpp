@@ -150,7 +150,7 @@ ChartFileStream::ChartFileStream(ChartFileForm form, BatchOutput& out) : form_(f
 
 ChartFileStream::~ChartFileStream() = default;
 
-bool ChartFileStream::addGrid(const ChartGrid& grid) {
+bool ChartFileStream::addGrid(const ChartGrid& grid, const document::StyledText* caption) {
     if (form_ == ChartFileForm::Printed) {
         std::string bytes;
         for (const std::string& line : grid.lines()) bytes += line + '\n';
@@ -165,7 +165,10 @@ bool ChartFileStream::addGrid(const ChartGrid& grid) {
         return bytes.empty() || out_.write(bytes);
     }
     if (!rtf_ || !rtf_->spool) return false;
-    const std::string body = rtf_->writer.paragraphs(styledChart(grid));
+    document::StyledText text;
+    if (caption) text = *caption;
+    text.append(styledChart(grid));
+    const std::string body = rtf_->writer.paragraphs(text);
     if (std::fwrite(body.data(), 1, body.size(), rtf_->spool) != body.size()) {
         spoolError_ = "cannot write a temporary file: " + systemReason(errno);
         return false;

@@ -13,6 +13,7 @@
 
 #include "calendar/calendar_state.h"
 #include "chart/grid.h"
+#include "document/styled_text.h"
 #include "cli/line_reader.h"
 #include "cli/options.h"
 #include "document/file_io.h"
@@ -107,7 +108,8 @@ public:
     ChartFileStream(const ChartFileStream&) = delete;
     ChartFileStream& operator=(const ChartFileStream&) = delete;
 
-    bool addGrid(const ChartGrid& grid);
+    // A grid, in RTF after its caption when one is given (the text forms hold the grid alone).
+    bool addGrid(const ChartGrid& grid, const document::StyledText* caption = nullptr);
     bool addJsonLine(const std::string& line);
     bool finish();
     // Why the spool failed, when addGrid or finish gave false without an output failure.

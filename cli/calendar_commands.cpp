@@ -98,6 +98,9 @@ int calendarBody(const Args& args) {
     key("lunar_date", lunar ? lunarDateNumbers(*lunar) : "none");
     key("lunar_leap_month", lunar ? (lunar->date.leap ? "yes" : "no") : "none");
     key("lunar_date_chinese", lunar ? lunarDateChinese(*lunar) : "none");
+    if (run.place)
+        key("place", run.place->englishLabel + " (" + run.place->zone + ", longitude " + run.place->longitudeSign +
+                         run.place->longitudeText + ")");
     return 0;
 }
 

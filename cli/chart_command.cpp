@@ -16,6 +16,7 @@
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
 #include "cli/chart_output.h"
+#include "formations/chart_caption.h"
 #include "cli/commands.h"
 #include "cli/formation_lines.h"
 #include "formations/moment_chart.h"
@@ -111,6 +112,12 @@ std::variant<MomentChart, std::string> chartOf(const Options& o, CalendarRun run
     return m;
 }
 
+// The caption a saved chart carries.
+document::StyledText captionOf(const MomentChart& m) {
+    return formations::chartCaption(formations::captionOfChart(m.run.date, m.run.time, m.run.settings,
+                                                                m.run.familyItem, m.calendar.state, m.built.chart));
+}
+
 // What a built chart prints, the one rendering of every form (a single chart, --json, each chart
 // of --moments): its JSON record; or its formations, stem pairs, question and palace states
 // (--formations, --stem-pairs, --question, --palace-states); or its grid (coloured with --colour),
@@ -169,7 +176,8 @@ int chartsOfMoments(const Options& given) {
             const MomentChart& m = std::get<MomentChart>(chart);
             const std::string text = renderedChart(given, m);
             if (!standardOutput.write(text)) return false;
-            if (file && !(given.has("json") ? file->addJsonLine(text) : file->addGrid(m.built.grid))) {
+            const document::StyledText caption = captionOf(m);
+            if (file && !(given.has("json") ? file->addJsonLine(text) : file->addGrid(m.built.grid, &caption))) {
                 if (!file->spoolError().empty()) printError(file->spoolError());
                 return false;
             }
@@ -193,7 +201,7 @@ int chartsOfMoments(const Options& given) {
 
 // Saves one chart for --output: with --json its record, otherwise the grid as the window saves it.
 bool saveChart(const Options& o, const MomentChart& m, const std::string& path) {
-    if (!o.has("json")) return writeCharts({m.built.grid}, path);
+    if (!o.has("json")) return writeCharts({m.built.grid}, {captionOf(m)}, path);
     const document::FileStatus saved = document::writeFileAtomically(path, renderedChart(o, m));
     if (!saved) printError("cannot save " + document::printableName(path) + ": " + saved.reason);
     return saved.ok;

@@ -62,11 +62,15 @@ RingOptions ringOptionsFrom(const Options& o) {
     return options;
 }
 
-bool writeCharts(const std::vector<ChartGrid>& grids, const std::string& path) {
+bool writeCharts(const std::vector<ChartGrid>& grids, const std::vector<document::StyledText>& captions,
+                 const std::string& path) {
     std::string bytes;
     if (isRtfName(path)) {
         document::StyledText text;
-        for (const ChartGrid& grid : grids) text.append(styledChart(grid));
+        for (size_t i = 0; i < grids.size(); ++i) {
+            if (i < captions.size()) text.append(captions[i]);
+            text.append(styledChart(grids[i]));
+        }
         bytes = document::writeRtf(text);
     } else {
         std::vector<std::string> lines;

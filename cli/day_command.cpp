@@ -16,6 +16,7 @@
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
 #include "cli/chart_output.h"
+#include "formations/chart_caption.h"
 #include "cli/commands.h"
 #include "cli/options.h"
 
@@ -124,6 +125,9 @@ int daysInOneRun(const Options& given) {
                              (day.skipped.size() == 1 ? "that chart is" : "those charts are") + " left out");
                 daysWithSkips.push_back(label);
             }
+            const std::vector<document::StyledText> captions =
+                json ? std::vector<document::StyledText>{}
+                     : formations::dayChartCaptions(day, run.date, run.settings, run.familyItem);
             for (size_t k = 0; k < day.grids.size(); ++k) {
                 bool written = true;
                 if (json) {
@@ -134,7 +138,7 @@ int daysInOneRun(const Options& given) {
                     }
                     written = stream.addJsonLine(jsonLine(chartRecordJson(run, day.calendars[k], *day.charts[k])));
                 } else {
-                    written = stream.addGrid(day.grids[k]);
+                    written = stream.addGrid(day.grids[k], k < captions.size() ? &captions[k] : nullptr);
                 }
                 if (!written) {
                     if (!stream.spoolError().empty()) printError(stream.spoolError());
@@ -181,7 +185,8 @@ int dayBody(const Args& args) {
     ChartSession session = run.session();
     const DayChartsResult day = session.dayCharts(run.date, o.integer("destiny", 0, 0, 60));
     if (day.error) return refuse(day.rangeRefusal ? std::string(commandLineText(*day.rangeRefusal)) : *day.error);
-    if (auto path = o.value("output")) return writeCharts(day.grids, *path) ? 0 : 1;
+    if (auto path = o.value("output"))
+        return writeCharts(day.grids, formations::dayChartCaptions(day, run.date, run.settings, run.familyItem), *path) ? 0 : 1;
     for (const ChartGrid& grid : day.grids) {
         for (const std::string& line : grid.lines()) {
             if (!emitLine(line)) return 1;

@@ -3,6 +3,7 @@
 #include "cli/chart_output.h"
 #include "datafiles/data_files.h"
 #include "document/file_io.h"
+#include "places/gazetteer.h"
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -270,6 +271,8 @@ const OptionTable& calendarOptionTable() {
         {"exact-terms", OptionKind::Flag, "", "solar terms at the Sun's moment in dynamical time (TT), as almanacs", 0, 0},
         {"true-solar-time", OptionKind::Flag, "",
          "true (apparent) solar time: the mean solar time plus the equation of time, for the hour and the day", 0, 0},
+        {"place", OptionKind::Text, "NAME",
+         "a city by its name, Russian or Latin (Novosibirsk, \"Springfield, Illinois\"): its zone and longitude", 0, 0},
     };
     return kTable;
 }
@@ -300,8 +303,47 @@ std::shared_ptr<const TzDatabase> loadTzDatabase(const Options& o) {
     return tz;
 }
 
+std::optional<NamedPlace> placeOfOptions(const Options& o) {
+    const auto name = o.value("place");
+    if (!name) return std::nullopt;
+    for (const char* given : {"zone", "longitude", "longitude-sign"})
+        if (o.has(given)) throw UsageError(std::string("--place gives the zone and the longitude: leave out --") + given);
+    // One reading of the gazetteer per process, whichever part of the command asks.
+    static std::map<std::string, NamedPlace> known;
+    if (const auto found = known.find(*name); found != known.end()) return found->second;
+    std::string error;
+    const auto gazetteer = places::Gazetteer::load(findDataFile("places.tsv"), &error);
+    if (!gazetteer) throw Refusal("cannot read the places: " + error);
+    const places::Resolution r = gazetteer->resolve(*name);
+    if (r.kind == places::Resolution::Kind::Unknown)
+        throw UsageError("unknown place '" + shown(*name) +
+                         "': give a city's name in Russian or Latin, or --zone and --longitude");
+    if (r.kind == places::Resolution::Kind::Ambiguous) {
+        constexpr size_t kListed = 8;
+        std::string list;
+        for (size_t i = 0; i < r.places.size() && i < kListed; ++i)
+            list += (i ? "; " : "") + gazetteer->englishLabel(*r.places[i]);
+        if (r.places.size() > kListed) list += "; and " + std::to_string(r.places.size() - kListed) + " more";
+        throw UsageError("place '" + shown(*name) + "' is ambiguous: " + list +
+                         " (add the country or region after a comma)");
+    }
+    const places::Place& p = *r.places[0];
+    const places::LongitudeText longitude = places::longitudeText(p.longitude);
+    NamedPlace named{p.zone, longitude.sign, longitude.text, gazetteer->englishLabel(p), gazetteer->russianLabel(p)};
+    known.emplace(*name, named);
+    return named;
+}
+
+namespace {
+// The zone of --zone, or of --place.
+std::string zoneOfOptions(const Options& o) {
+    if (const auto place = placeOfOptions(o)) return place->zone;
+    return o.value("zone").value_or("");
+}
+} // namespace
+
 std::shared_ptr<const TzDatabase> loadZoneOfOptions(const Options& o) {
-    const std::string zone = o.value("zone").value_or("");
+    const std::string zone = zoneOfOptions(o);
     if (zone.empty()) return std::make_shared<const TzDatabase>();
     auto tz = std::make_shared<const TzDatabase>(TzDatabase::loadZone(tzdataFolderOf(o), zone));
     // A name or folder that gives no such zone: the whole folder, to say which of the two is wrong.
@@ -387,13 +429,16 @@ CalendarChoices calendarChoicesFromOptions(const Options& o, std::shared_ptr<con
     settings.rings = ringOptionsFrom(o);
     SolarTimeSettings& set = settings.solarTime;
     set.trueSolarTime = o.has("true-solar-time");
-    set.zoneName = o.value("zone").value_or("");
+    const std::optional<NamedPlace> place = placeOfOptions(o);
+    choices.place = place;
+    set.zoneName = zoneOfOptions(o);
     if (!set.zoneName.empty()) requireKnownZone(*choices.tz, set.zoneName);
     // The window counts a field that is no number as 0; a command line that says so is a mistake.
-    set.longitudeText = o.value("longitude").value_or("0.0");
+    set.longitudeText = place ? place->longitudeText : o.value("longitude").value_or("0.0");
     if (!parseFixedNumber(set.longitudeText))
         throw UsageError("bad --longitude '" + shown(set.longitudeText) + "': expected degrees and minutes D.MM (37.37)");
-    set.longitudeSignText = o.value("longitude-sign").value_or("+");
+    set.longitudeSignText = place ? place->longitudeSign : o.value("longitude-sign").value_or("+");
+    if (place) settings.placeName = place->russianLabel;
     if (set.longitudeSignText != "+" && set.longitudeSignText != "-")
         throw UsageError("bad --longitude-sign '" + shown(set.longitudeSignText) + "': expected + (east) or - (west)");
     if (auto minutes = o.value("zone-minutes")) {
@@ -422,6 +467,7 @@ CalendarRun CalendarChoices::at(CivilDate date, TimeOfDay time) const {
     run.date = date;
     run.time = time;
     run.familyItem = familyItem;
+    run.place = place;
     SessionSettings settings = this->settings;
     SolarTimeSettings& set = settings.solarTime;
     if (!zoneMinutesGiven) {

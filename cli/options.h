@@ -107,7 +107,7 @@ const OptionDescription& jsonOption();
 TermClock termClockOf(const Options& options);
 
 // The calendar options: --date --time [--now] [--exact-terms] --family --zone --zone-minutes --longitude
-// --longitude-sign --manual-correction --tzdata [--true-solar-time].
+// --longitude-sign --manual-correction --tzdata [--true-solar-time] --place.
 const OptionTable& calendarOptionTable();
 
 // The whole time-zone database of --tzdata (or the default folder); a folder that gives no zone is
@@ -120,6 +120,19 @@ std::shared_ptr<const TzDatabase> loadZoneOfOptions(const Options& options);
 // surrounding blanks.
 void requireKnownZone(const TzDatabase& tz, const std::string& zone);
 
+// --place NAME: the place of the gazetteer ("places.tsv" where the data files are found) that the
+// name means, as its zone and longitude and its labels; none without the option. An unknown or
+// ambiguous name (the candidates listed with their countries), or --place given with --zone or
+// --longitude, is a UsageError; a gazetteer that cannot be read a Refusal.
+struct NamedPlace {
+    std::string zone;
+    std::string longitudeSign;
+    std::string longitudeText;
+    std::string englishLabel; // "Novosibirsk, Russia"
+    std::string russianLabel; // "Новосибирск, Россия", the captions' name of the place
+};
+std::optional<NamedPlace> placeOfOptions(const Options& options);
+
 // The moment, family and settings the calendar options describe.
 struct CalendarRun {
     std::shared_ptr<const TzDatabase> tz;
@@ -128,6 +141,7 @@ struct CalendarRun {
     int familyItem = 0;
     SessionSettings settings; // as the settings window applies them, the ring flags included
     std::optional<std::string> settingsError; // the settings' correction could not be formed
+    std::optional<NamedPlace> place;          // --place
 
     // A session of this run's choices over its database (which must outlive it).
     ChartSession session() const;
@@ -139,6 +153,7 @@ struct CalendarChoices {
     SessionSettings settings;          // the zone minutes and correction still to be formed at a moment
     bool zoneMinutesGiven = false;     // --zone-minutes: the same at every moment
     std::optional<double> machineOffset; // --now: the computer's offset, where no zone gives one
+    std::optional<NamedPlace> place;     // --place
 
     // The run of one moment: the zone minutes at that moment (as the settings window fills them on
     // choosing a zone), then the settings window's correction rules.

@@ -1,5 +1,6 @@
 #include "interpretation/InterpritationUnit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -20,6 +21,7 @@
 #include "document/rtf.h"
 #include "chart/chart_document.h"
 #include "gui/FramedTextEdit.h"
+#include "gui/Printing.h"
 #include "gui/StyledDocument.h"
 #include "interpretation/generator.h"
 
@@ -145,6 +147,42 @@ TInterpritationForm::TInterpritationForm(QWidget* parent) : QWidget(parent, Qt::
     connect(buttonRtf_, &QPushButton::clicked, this, &TInterpritationForm::ButtonRtfClick);
     connect(buttonTxt_, &QPushButton::clicked, this, &TInterpritationForm::ButtonTxtClick);
     connect(buttonRtf2Buffer_, &QPushButton::clicked, this, &TInterpritationForm::ButtonRtf2BufferClick);
+
+    // Printing and PDF: shortcuts of the window, also offered by the button panel's context menu.
+    preview = [this](const document::StyledText& text, const QString& title) { printWithPreview(text, title, this); };
+    auto* print = new QAction(QStringLiteral("Печать…"), this);
+    print->setObjectName(QStringLiteral("ActionPrint"));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print, &QAction::triggered, this, &TInterpritationForm::PrintClick);
+    auto* pdf = new QAction(QStringLiteral("Сохранить как PDF…"), this);
+    pdf->setObjectName(QStringLiteral("ActionSavePdf"));
+    pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(pdf, &QAction::triggered, this, &TInterpritationForm::SavePdfClick);
+    print->setVisible(printingAvailable());
+    print->setEnabled(printingAvailable());
+    for (QAction* action : {print, pdf}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        btnPanel_->addAction(action);
+    }
+    btnPanel_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    btnPanel_->setToolTip(QStringLiteral("Печать: Ctrl+P, PDF: Ctrl+Shift+P (или правая кнопка мыши)"));
+}
+
+void TInterpritationForm::PrintClick() {
+    const QString proposed = host.proposedFileName ? host.proposedFileName() : QString();
+    preview(styledTextOfDocument(*interpRichMemo_->document(), kViewTextColour, 1.0, kChartLineTwips),
+            QStringLiteral("Толкования %1").arg(proposed));
+}
+
+void TInterpritationForm::SavePdfClick() {
+    const QString proposed = host.proposedFileName ? host.proposedFileName() : QString();
+    const QString path = host.askSaveName ? host.askSaveName(kPdfFilter, proposed) : QString();
+    if (path.isEmpty()) return;
+    const QByteArray pdf = pdfOf(styledTextOfDocument(*interpRichMemo_->document(), kViewTextColour, 1.0, kChartLineTwips),
+                                 QStringLiteral("Толкования %1").arg(proposed));
+    const document::FileStatus saved = document::writeFileAtomically(path.toStdString(), pdf.toStdString());
+    if (!saved) showError(QString::fromStdString(document::withRussianReason(saved.message)));
 }
 
 void TInterpritationForm::showAndGenerate() {

@@ -27,6 +27,9 @@ struct SessionSettings {
     SignedSpan correction;          // the solar correction in force
     TermClock termClock = TermClock::Utc;
     RingOptions rings;
+    // The place the zone and longitude were taken from, as captions name it ("Новосибирск,
+    // Россия"); empty when they were given by hand.
+    std::string placeName;
 };
 
 // The settings window's rule on a change of longitude, its sign or the zone minutes: the zone

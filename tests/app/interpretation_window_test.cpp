@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QScrollBar>
+#include <QProcess>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -470,6 +471,29 @@ private slots:
 
     // After a save from this window the main chart still cannot be typed over: the keys that went to
     // the main window once its dialog had covered this one replaced the chart.
+    // Ctrl+P shows the text in the print preview; Ctrl+Shift+P saves it as PDF, which pdftotext
+    // reads back.
+    void printsAndSavesAsPdf() {
+        window()->showAndGenerate();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        zorkan::document::StyledText previewed;
+        window()->preview = [&](const zorkan::document::StyledText& text, const QString&) { previewed = text; };
+        QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::Key_P));
+        QVERIFY(!previewed.paragraphs.empty());
+        QCOMPARE(int(previewed.paragraphs.size()), memo()->document()->blockCount());
+
+        saveAnswer_ = files_.filePath(QStringLiteral("interpretation.pdf"));
+        QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+        QCOMPARE(dialogs_.last(), qMakePair(kPdfFilter, QStringLiteral("14.05.2021 1200")));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), saveAnswer_, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(60000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("========")), qPrintable(text.left(500)));
+        QVERIFY2(text.contains(QStringLiteral("干支")), qPrintable(text.left(500)));
+        QVERIFY(errors_.isEmpty());
+    }
+
     void mainChartIsNotTypedOver() {
         const QString chart = chartText();
         ChartView* view = mainForm()->mainRichMemo();

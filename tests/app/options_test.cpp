@@ -1,7 +1,12 @@
 // The settings window: automatic and manual solar-time correction, the sign fields, the zone
 // minutes, the enabling rules, and restoring section "circle" of "calc.conf".
+#include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,6 +43,16 @@ void writeConfigText(const QByteArray& text) {
     QFile file(configFilePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
+}
+
+// Typed as a keyboard types it, letters beyond ASCII too (QTest::keyClicks takes ASCII only).
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // Fixed clocks: the computer's wall clock with its UTC offset.
@@ -417,6 +432,52 @@ private slots:
         QCOMPARE(w->field("MaskEditTZ")->text(), QString("-540"));
     }
 
+    // «Место»: the typed beginning offers cities; choosing one sets the zone (and so the zone
+    // minutes) and the longitude together, and says what it set. A name of several places or of
+    // none sets nothing.
+    void placeSetsZoneAndLongitude() {
+        auto w = makeWindow(clockAt(2024, 6, 15, 0));
+        w->form->show();
+        w->form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->form.get()));
+        QLineEdit* place = w->field("EditPlace");
+        place->setFocus();
+        typeText(place, QStringLiteral("Новос"));
+        QAbstractItemModel* offered = place->completer()->completionModel();
+        QVERIFY(offered->rowCount() > 0);
+        QCOMPARE(offered->index(0, 0).data().toString(), QString("Новосибирск, Россия"));
+        QTest::keyClick(place->completer()->popup(), Qt::Key_Down);
+        QTest::keyClick(place->completer()->popup(), Qt::Key_Return);
+        QCOMPARE(place->text(), QString("Новосибирск, Россия"));
+        QCOMPARE(w->get<QComboBox>("ComboBoxTZ")->currentText(), QString("Asia/Novosibirsk"));
+        QCOMPARE(w->field("MaskEditTZ")->text(), QString("-420"));
+        QCOMPARE(w->field("MaskEditDolgSign")->text(), QString("+"));
+        QCOMPARE(w->field("MaskEditDolg")->text(), QString("82.56"));
+        QCOMPARE(w->get<QLabel>("LabelPlaceApplied")->text(), QString("Установлено: пояс Asia/Novosibirsk, долгота +82.56"));
+        QCOMPARE(w->form->sessionSettings().placeName, std::string("Новосибирск, Россия"));
+
+        // A whole name typed in Latin, then Enter; west longitudes take the sign "-".
+        place->clear();
+        QTest::keyClicks(place, "new york");
+        place->completer()->popup()->hide();
+        QTest::keyClick(place, Qt::Key_Return);
+        QCOMPARE(place->text(), QString("Нью-Йорк, США"));
+        QCOMPARE(w->get<QComboBox>("ComboBoxTZ")->currentText(), QString("America/New_York"));
+        QCOMPARE(w->field("MaskEditDolgSign")->text(), QString("-"));
+        QCOMPARE(w->field("MaskEditDolg")->text(), QString("74.00"));
+
+        for (const char* name : {"Springfield", "Qqxyzzy"}) {
+            place->clear();
+            QTest::keyClicks(place, name);
+            place->completer()->popup()->hide();
+            QTest::keyClick(place, Qt::Key_Return);
+            QCOMPARE(w->get<QComboBox>("ComboBoxTZ")->currentText(), QString("America/New_York"));
+            QCOMPARE(w->field("MaskEditDolg")->text(), QString("74.00"));
+            QVERIFY(!w->get<QLabel>("LabelPlaceApplied")->text().startsWith("Установлено"));
+        }
+        place->completer()->popup()->hide();
+    }
+
     void buttonLocal_data() {
         QTest::addColumn<int>("offsetSeconds");
         QTest::addColumn<QString>("zoneMinutes");
@@ -529,6 +590,8 @@ private slots:
         w->box("CheckBoxManualTime")->setChecked(true);
         w->field("EditSunTimeDeltaSign")->setText("-");
         w->field("MaskEditSunTimeDelta")->setText("00:10:00");
+        // The place's name is kept; restoring it sets neither the zone nor the longitude.
+        w->field("EditPlace")->setText("Новосибирск, Россия");
         const auto before = persistedValues(*w->form);
         saveWindow(*w);
 

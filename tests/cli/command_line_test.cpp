@@ -65,6 +65,11 @@ TEST(CommandLine, BadInputIsRefusedWithOneLine) {
         {"calendar" + kMoment + " --zone-minutes 0x10" + kTz, 2, "bad --zone-minutes '0x10'"},
         {"chart" + kMoment + " --longitude 37.37E" + kTz, 2, "bad --longitude '37.37E'"},
         {"calendar" + kMoment + " --longitude-sign west" + kTz, 2, "bad --longitude-sign 'west'"},
+        // Places the gazetteer does not know, or knows several of; a place with a zone of its own.
+        {"calendar" + kMoment + " --place Atlantida" + kTz, 2, "unknown place 'Atlantida'"},
+        {"chart" + kMoment + " --place Springfield" + kTz, 2,
+         "place 'Springfield' is ambiguous: Springfield, United States of America (Missouri); "},
+        {"day --date 2021-01-16 --place Novosibirsk --zone Europe/Moscow" + kTz, 2, "leave out --zone"},
         // Refusals name the reason in English.
         {"calendar" + kMoment + " --longitude 400" + kTz, 1, "correction would reach a day"},
         {"chart" + kMoment + " --ju 0" + kTz, 1, "chart not built: no Ju chosen (--ju)"},
@@ -168,6 +173,45 @@ TEST(CommandLine, HelpListsEveryOptionOfEverySubcommand) {
     const CliRun chart = cli("chart --help");
     for (const char* flag : {"--no-earth-stems", "--outer-pillars", "--fly-stars", "--no-highlight"})
         EXPECT_NE(chart.out.find(flag), std::string::npos) << flag;
+}
+
+// --place sets the zone and the longitude as the city's, on every calendar command, and the
+// calendar names the place it took.
+TEST(CommandLine, PlaceGivesZoneAndLongitude) {
+    const struct {
+        const char* place;
+        const char* same;
+        const char* named;
+    } cases[] = {
+        {"Новосибирск", "--zone Asia/Novosibirsk --longitude 82.56", "Novosibirsk, Russia (Asia/Novosibirsk, longitude +82.56)"},
+        {"Novosibirsk", "--zone Asia/Novosibirsk --longitude 82.56", "Novosibirsk, Russia"},
+        {"Санкт-Петербург", "--zone Europe/Moscow --longitude 30.19", "Saint Petersburg, Russia"},
+        {"'New York'", "--zone America/New_York --longitude 74.00 --longitude-sign -", "New York, United States of America"},
+        {"'Springfield, Illinois'", "--zone America/Chicago --longitude 89.39 --longitude-sign -", "(Illinois)"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"calendar", "chart", "interpret --data " ZORKAN_STAGED_TZDATA_DIR "/.."}) {
+            const CliRun byPlace = cli(std::string(command) + kMoment + " --place " + c.place + kTz);
+            const CliRun byHand = cli(std::string(command) + kMoment + " " + c.same + kTz);
+            ASSERT_EQ(byPlace.status, 0) << command << " " << c.place << "\n" << byPlace.err;
+            std::string out = byPlace.out;
+            if (std::string(command) == "calendar") {
+                const size_t line = out.find("\nplace: ");
+                ASSERT_NE(line, std::string::npos) << out;
+                EXPECT_NE(out.find(c.named, line), std::string::npos) << out.substr(line);
+                out.erase(line + 1);
+            }
+            EXPECT_EQ(out, byHand.out) << command << " " << c.place;
+        }
+    }
+}
+
+// --version gives the version the package carries, the one CMake's project() names.
+TEST(CommandLine, VersionIsThePackageVersion) {
+    const CliRun version = cli("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("zorkan-cli ") + ZORKAN_PROJECT_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(CommandLine, ParsingInProcessChecksEveryValue) {
