@@ -435,16 +435,23 @@ void TMainForm::createStatusBar() {
         bar->addWidget(panel);
         statusPanels_[i] = panel;
     }
-    statusSolarTime_ = new QLabel(bar);
-    statusSolarTime_->setObjectName(QStringLiteral("StatusPanelSolarTime"));
+    statusRange_ = new QLabel(bar);
+    statusRange_->setObjectName(QStringLiteral("StatusPanelRange"));
+    statusRange_->setText(QStringLiteral("⚠ вне %1–%2 гг.").arg(kFirstWellFoundedYear).arg(kLastWellFoundedYear));
+    statusRange_->setToolTip(QStringLiteral(
+        "Дата вне %1–%2 годов: здесь разность ΔT и история часовых поясов известны хуже, и расклад "
+        "вблизи начала сезона или перевода часов стоит перепроверить. Предупреждение отключается в "
+        "настройках: «Дополнительно» › «предупреждать о дате вне диапазона».")
+                                 .arg(kFirstWellFoundedYear)
+                                 .arg(kLastWellFoundedYear));
     statusLunarDate_ = new QLabel(bar);
     statusLunarDate_->setObjectName(QStringLiteral("StatusPanelLunarDate"));
-    for (QLabel* panel : {statusSolarTime_, statusLunarDate_}) {
+    for (QLabel* panel : {statusRange_, statusLunarDate_}) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
         bar->addWidget(panel);
     }
-    statusSolarTime_->hide();
+    statusRange_->hide();
 }
 
 QStatusBar* TMainForm::chartStatusBar() const { return statusBar(); }
@@ -470,7 +477,7 @@ void TMainForm::layoutStatusPanels() {
         return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + Scaled(8);
     };
     int extra = 0;
-    for (QLabel* panel : {statusSolarTime_, statusLunarDate_}) {
+    for (QLabel* panel : {statusRange_, statusLunarDate_}) {
         if (!panel || panel->isHidden()) continue;
         panel->setFixedWidth(textWidth(panel));
         extra += panel->width();
@@ -497,7 +504,7 @@ void TMainForm::layoutStatusPanels() {
     if (!bar->layout()) return;
     bar->layout()->activate();
     int right = 0;
-    for (const QLabel* panel : {statusPanels_[0], statusPanels_[1], statusPanels_[2], statusSolarTime_, statusLunarDate_})
+    for (const QLabel* panel : {statusPanels_[0], statusPanels_[1], statusPanels_[2], statusRange_, statusLunarDate_})
         if (panel && !panel->isHidden()) right = std::max(right, panel->geometry().right());
     const int overflow = right + 1 - bar->contentsRect().right();
     if (overflow > 0) {
@@ -589,8 +596,14 @@ void TMainForm::publish(const CalendarPublication& pub) {
         const QSignalBlocker block(rxDateEdit_);
         rxDateEdit_->setDate(toQDate(*pub.movedDate));
     }
-    // The correction in force, which the computation used (the fields may hold an edit not yet applied).
-    if (pub.correctionText) setStatusPanelText(0, options_ ? options_->correctionStatusText() : QString::fromStdString(*pub.correctionText));
+    // The correction in force, which the computation used (the fields may hold an edit not yet
+    // applied); with true solar time the total, with its parts.
+    const std::optional<EquationOfTime> equation =
+        pub.solarTimeInForce ? pub.solarTimeInForce->equationOfTime : std::optional<EquationOfTime>();
+    if (options_ && (pub.correctionText || pub.solarTimeInForce))
+        setStatusPanelText(0, options_->correctionStatusText(pub.correctionInForce, equation));
+    else if (pub.correctionText)
+        setStatusPanelText(0, QString::fromStdString(*pub.correctionText));
     if (pub.solarTime) {
         setLabelText(labelInfo_, instantText(pub.solarTime->days));
         // The lunar date of the solar day: the day whose pillar the chart shows.
@@ -601,15 +614,10 @@ void TMainForm::publish(const CalendarPublication& pub) {
                         .arg(QString::fromStdString(lunarDateNumbers(*lunar)),
                              lunar->date.leap ? QStringLiteral(", високосный месяц") : QString())
                   : QString());
+        statusRange_->setVisible(options_ && options_->warnDateOutOfRange() && !isWellFoundedDate(session_.date()));
     }
     if (pub.solarTimeInForce) {
-        const auto& e = pub.solarTimeInForce->equationOfTime;
-        statusSolarTime_->setVisible(e.has_value());
-        statusSolarTime_->setText(e ? QStringLiteral("Ист. время %1").arg(QString::fromStdString(equationOfTimeText(*e)))
-                                    : QString());
-        statusSolarTime_->setToolTip(
-            QStringLiteral("Истинное солнечное время: к среднему прибавлено уравнение времени (мин:сек)"));
-        labelInfo_->setToolTip(e ? QStringLiteral("Истинное солнечное время") : QStringLiteral("Солнечное время"));
+        labelInfo_->setToolTip(equation ? QStringLiteral("Истинное солнечное время") : QStringLiteral("Солнечное время"));
     }
     if (pub.solarTime || pub.solarTimeInForce) layoutStatusPanels();
     if (pub.pillarsText) setStatusPanelText(2, QString::fromStdString(*pub.pillarsText));

@@ -127,6 +127,11 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     if (!isSupportedInstant(s.utcInstant) || !isSupportedInstant(s.solarTime))
         return refused(std::move(result), previous, RangeRefusal::InstantOutOfRange);
 
+    const double meanSeconds =
+        (s.solarTime.days - s.civilTime.days) * kSecondsPerDay - (s.equationOfTime ? s.equationOfTime->seconds : 0.0);
+    const long wholeSeconds = std::lround(meanSeconds);
+    pub.correctionInForce = SignedSpan{wholeSeconds < 0 ? -1 : 1, static_cast<int>(std::labs(wholeSeconds))};
+
     const DateTimeParts solar = split(s.solarTime);
     const bool lateEvening = solar.time.asDays() >= kTwentyThreeHours;
     s.solarDayDate = lateEvening ? civilFromDays(daysFromCivil(solar.date) + 1) : solar.date;
