@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextCursor>
@@ -38,6 +39,7 @@
 #include "OptionsUnit.h"
 #include "gui/PaintedIcons.h"
 #include "gui/Scaled.h"
+#include "gui/WindowKeys.h"
 #include "SettingsStore.h"
 #include "StartUnit.h"
 #include "calendar/cycles.h"
@@ -383,34 +385,44 @@ void TMainForm::createControls() {
 }
 
 void TMainForm::createMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     chartFiles_ = new ChartFiles(this);
     chartFiles_->addMenuItems(file);
-    QAction* exit = file->addAction(QStringLiteral("Выход"));
+    QAction* exit = file->addAction(QStringLiteral("&Выход"));
     exit->setObjectName(QStringLiteral("MenuItemExit"));
     exit->setShortcuts({QKeySequence(Qt::Key_F10)});
     connect(exit, &QAction::triggered, this, &TMainForm::MenuItemExitClick);
 
-    QMenu* extra = menuBar()->addMenu(QStringLiteral("Дополнительно"));
-    QAction* wisdom = extra->addAction(QStringLiteral("Припасть к источнику мудрости"));
+    QMenu* extra = menuBar()->addMenu(QStringLiteral("&Дополнительно"));
+    QAction* wisdom = extra->addAction(QStringLiteral("&Припасть к источнику мудрости"));
     wisdom->setObjectName(QStringLiteral("MenuItemChaiBuTable"));
     wisdom->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     connect(wisdom, &QAction::triggered, this, &TMainForm::MenuItemChaiBuTableClick);
-    QAction* chaoQi = extra->addAction(QStringLiteral("Получить дополнительную Чао Ци 朝气"));
+    QAction* chaoQi = extra->addAction(QStringLiteral("Получить дополнительную &Чао Ци 朝气"));
     chaoQi->setObjectName(QStringLiteral("MenuItemStart"));
     chaoQi->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
     connect(chaoQi, &QAction::triggered, this, &TMainForm::MenuItemStartClick);
-    QAction* search = extra->addAction(QStringLiteral("Поиск времени"));
+    QAction* search = extra->addAction(QStringLiteral("Поиск &времени"));
     search->setObjectName(QStringLiteral("MenuItemSearch"));
     search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(search, &QAction::triggered, this, &TMainForm::MenuItemSearchClick);
-    QAction* options = extra->addAction(QStringLiteral("Настройки"));
+    QAction* options = extra->addAction(QStringLiteral("&Настройки"));
     options->setObjectName(QStringLiteral("MenuItemOptions"));
     options->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(options, &QAction::triggered, this, &TMainForm::MenuItemOptionsClick);
 
-    QAction* about = menuBar()->addAction(QStringLiteral("О программе"));
+    QAction* about = menuBar()->addAction(QStringLiteral("&О программе"));
     about->setObjectName(QStringLiteral("MenuItemAbout"));
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(about); // F1 works from anywhere in the window, not only through the menu bar
+
+    // Alt alone takes the keyboard to the menu bar; the underlined letters open the menus, and
+    // Alt+F opens «Файл» from a Latin keyboard layout too.
+    enableAltMenuNavigation(menuBar());
+    auto* fileKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+    connect(fileKey, &QShortcut::activated, this, [this, file] {
+        menuBar()->setActiveAction(file->menuAction());
+    });
     connect(about, &QAction::triggered, this, &TMainForm::MenuItemAboutClick);
 }
 
@@ -1058,7 +1070,7 @@ void TMainForm::setInterpretationWindow(std::function<TInterpritationForm*()> wi
     auto* extra = qobject_cast<QMenu*>(findChild<QAction*>(QStringLiteral("MenuItemOptions"))->parent());
     const QList<QAction*> items = extra->actions();
     const qsizetype wisdom = items.indexOf(findChild<QAction*>(QStringLiteral("MenuItemChaiBuTable")));
-    auto* interpretation = new QAction(QStringLiteral("Толкования сочетаний"), extra);
+    auto* interpretation = new QAction(QStringLiteral("&Толкования сочетаний"), extra);
     interpretation->setObjectName(QStringLiteral("MenuItemInterpritation"));
     interpretation->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     connect(interpretation, &QAction::triggered, this, &TMainForm::MenuItemInterpritationClick);

@@ -1,4 +1,5 @@
 #include "app/SearchWindow.h"
+#include "gui/WindowKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,6 +132,7 @@ std::string searchResultsCsv(const std::vector<SearchHit>& hits) {
 // The window
 
 SearchWindow::SearchWindow(const TzDatabase& tz, QWidget* parent) : QWidget(parent, Qt::Window), tz_(tz) {
+    closeOnEscape(this);
     setObjectName(QStringLiteral("SearchWindow"));
     setWindowTitle(QStringLiteral("Поиск времени"));
     showError = [this](const QString& text) { QMessageBox::critical(this, QApplication::applicationName(), text); };

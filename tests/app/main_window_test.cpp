@@ -12,6 +12,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -32,6 +35,9 @@
 #include "FormationsPanel.h"
 #include "MainUnit.h"
 #include "Navigation.h"
+#include "InfoUnit.h"
+#include "SearchWindow.h"
+#include "interpretation/InterpritationUnit.h"
 #include "OptionsUnit.h"
 #include "gui/Scaled.h"
 #include "SettingsStore.h"
@@ -630,6 +636,68 @@ private slots:
         option->setChecked(false);
         form()->optionsForm()->ButtonOkClick();
         QVERIFY(flag->isHidden());
+    }
+
+    // The keyboard reaches every command: each menu item has an underlined letter of its own within
+    // its menu, Alt alone and Alt+F open the menu bar, F1 is About.
+    void menusAreReachedFromTheKeyboard() {
+        std::function<void(QMenu*, const QString&)> check;
+        const auto mnemonics = [&](const QList<QAction*>& actions, const QString& where) {
+            QSet<QChar> letters;
+            for (QAction* action : actions) {
+                if (action->isSeparator() || !action->isVisible()) continue;
+                const QString text = action->text();
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(where + ": " + text));
+                const QChar letter = text[amp + 1].toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(where + ": " + text));
+                letters.insert(letter);
+                if (action->menu()) check(action->menu(), text);
+            }
+        };
+        check = [&](QMenu* menu, const QString& where) { mnemonics(menu->actions(), where); };
+        mnemonics(form()->menuBar()->actions(), QStringLiteral("menu bar"));
+        QCOMPARE(form()->findChild<QAction*>(QStringLiteral("MenuItemAbout"))->shortcut(), QKeySequence(Qt::Key_F1));
+
+        QMenu* file = form()->menuBar()->actions().value(0)->menu();
+        QTest::keyClick(form(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+        // Alt alone: the menu bar's own navigation, whatever the style's habit (seen under X).
+        QVERIFY(form()->menuBar()->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, form()->menuBar()));
+    }
+
+    // Escape closes every secondary window, as it closes the settings.
+    void escapeClosesTheSecondaryWindows_data() {
+        QTest::addColumn<QString>("window");
+        for (const char* name : {"search", "interpretation", "reference", "chao qi", "settings"}) QTest::newRow(name) << name;
+    }
+    void escapeClosesTheSecondaryWindows() {
+        QFETCH(QString, window);
+        QWidget* shown = nullptr;
+        if (window == "search") {
+            form()->MenuItemSearchClick();
+            shown = form()->searchWindow();
+        } else if (window == "interpretation") {
+            shown = program_->interpretationForm();
+            shown->show();
+        } else if (window == "reference") {
+            form()->MenuItemChaiBuTableClick();
+            shown = program_->infoForm();
+        } else if (window == "chao qi") {
+            form()->MenuItemStartClick();
+            shown = program_->startForm();
+        } else {
+            form()->MenuItemOptionsClick();
+            shown = form()->optionsForm();
+        }
+        QVERIFY(shown->isVisible());
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QWidget* focus = shown->focusWidget() ? shown->focusWidget() : shown;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_VERIFY(!shown->isVisible());
     }
 
     // A change of the inputs that the chart does not show yet dims it under the message until a

@@ -157,9 +157,9 @@ private slots:
     void searchFillsTheTableAndOpensTheCharts() {
         auto* action = form()->findChild<QAction*>(QStringLiteral("MenuItemSearch"));
         QVERIFY(action);
-        QCOMPARE(action->text(), QStringLiteral("Поиск времени"));
+        QCOMPARE(action->text().remove(QLatin1Char('&')), QStringLiteral("Поиск времени"));
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
-        QCOMPARE(qobject_cast<QMenu*>(action->parent())->title(), QStringLiteral("Дополнительно"));
+        QCOMPARE(qobject_cast<QMenu*>(action->parent())->title().remove(QLatin1Char('&')), QStringLiteral("Дополнительно"));
         action->trigger();
         QVERIFY(search()->isVisible());
 
