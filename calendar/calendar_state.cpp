@@ -151,7 +151,13 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     pub.pillarsText = pillarsText(s.dayIndex, s.monthJiaZi, s.yearJiaZi);
     s.termStart = term->start;
     pub.term = s.termIndex;
+    // In the zone's clock at the term's own instant (across a change of the zone's offset between
+    // the two, the moment's offset would be an hour off); zone minutes where no zone is named.
     pub.termStartCivil = CivilInstant(s.termStart.days - s.zoneOffsetMinutes / kMinutesPerDay);
+    if (input.settingsWindowExists && tz.exists(input.settings.zoneName)) {
+        const auto local = tz.utcToLocal(s.termStart, input.settings.zoneName);
+        if (const CivilInstant* civil = std::get_if<CivilInstant>(&local)) pub.termStartCivil = *civil;
+    }
 
     if (const auto family = chartFamilyFromItem(input.familyItem)) {
         YuanJuInput in;

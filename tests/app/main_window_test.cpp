@@ -846,6 +846,21 @@ private slots:
         form()->ButtonBuildClick();
         QCOMPARE(chartText(), chart);
     }
+    // The term's start is shown in the zone's clock at the term's own instant: 春分 2010 fell a week
+    // before Moscow's change to summer time, and reads the same on either side of it.
+    void termStartKeepsItsClockAcrossADaylightChange() {
+        TOptionsForm* options = form()->optionsForm();
+        options->findChild<QComboBox*>(QStringLiteral("ComboBoxTZ"))->setEditText(QStringLiteral("Europe/Moscow"));
+        options->ButtonOkClick();
+        QStringList shown;
+        for (const QTime& time : {QTime(1, 0), QTime(3, 0), QTime(5, 57)}) {
+            setMoment(QDate(2010, 3, 28), time);
+            shown << form()->statusPanelText(1);
+        }
+        QVERIFY2(shown[0].startsWith(QStringLiteral("春分 20.03.2010 20:")), qPrintable(shown[0]));
+        QCOMPARE(shown[1], shown[0]);
+        QCOMPARE(shown[2], shown[0]);
+    }
     void repeatedTimeTakesTheEarlierInstant() {
         TOptionsForm* options = form()->optionsForm();
         options->findChild<QComboBox*>(QStringLiteral("ComboBoxTZ"))->setEditText(QStringLiteral("Europe/Moscow"));
