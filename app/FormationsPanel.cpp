@@ -95,11 +95,18 @@ FormationsPanel::FormationsPanel(QWidget* parent) : QWidget(parent) {
 
 void FormationsPanel::showFormations(const ChartFormations& found) {
     found_ = found;
+    emphasis_.reset();
     rebuild();
 }
 
 void FormationsPanel::clear() {
     found_.reset();
+    emphasis_.reset();
+    rebuild();
+}
+
+void FormationsPanel::setEmphasis(const Emphasis& emphasis) {
+    emphasis_ = emphasis;
     rebuild();
 }
 
@@ -110,6 +117,12 @@ QStringList FormationsPanel::lines() const {
         if (found_->at[p].any()) result << palaceCaption(p) + QStringLiteral(": ") + formationChineseNames(found_->at[p]);
     }
     return result;
+}
+
+QStringList FormationsPanel::itemTexts() const {
+    QStringList texts;
+    for (const QLabel* item : items_) texts << item->text();
+    return texts;
 }
 
 QTextDocumentFragment FormationsPanel::listing() const {
@@ -144,17 +157,32 @@ void FormationsPanel::rebuild() {
     none_->setText(!found_ ? QString() : QStringLiteral("Формаций (格局) нет"));
     if (found_) {
         const auto& entries = formationEntries();
-        for (int p = 0; p < 10; ++p) {
+        // The palace a search found comes first, and the formations it was found for lead it.
+        std::vector<int> palaces;
+        const int first = emphasis_ ? emphasis_->palace : -1;
+        if (first >= 0 && first < 10) palaces.push_back(first);
+        for (int p = 0; p < 10; ++p)
+            if (p != first) palaces.push_back(p);
+        for (const int p : palaces) {
             if (!found_->at[p].any()) continue;
+            const bool emphasised = p == first;
             auto* caption = new QLabel(palaceCaption(p) + QLatin1Char(':'), this);
             caption->setProperty("palace", p);
             caption->setToolTip(palaceRussianCaption(p));
             QPalette grey = caption->palette();
-            grey.setColor(QPalette::WindowText, QColor(0x50, 0x50, 0x50));
+            grey.setColor(QPalette::WindowText, emphasised ? QColor(0x00, 0x00, 0x00) : QColor(0x50, 0x50, 0x50));
             caption->setPalette(grey);
+            if (emphasised) {
+                QFont bold = caption->font();
+                bold.setBold(true);
+                caption->setFont(bold);
+            }
             items_ << caption;
-            for (FormationIndex i = 0; i < entries.size(); ++i) {
-                if (!found_->at[p].test(i)) continue;
+            std::vector<FormationIndex> order;
+            for (const bool sought : {true, false})
+                for (FormationIndex i = 0; i < entries.size(); ++i)
+                    if (found_->at[p].test(i) && (emphasised && emphasis_->formations.test(i)) == sought) order.push_back(i);
+            for (const FormationIndex i : order) {
                 auto* name = new QLabel(fromUtf8(entries[i].chinese), this);
                 name->setObjectName(QString::fromStdString("Formation_" + entries[i].id));
                 name->setToolTip(formationDescription(entries[i]));
@@ -189,11 +217,14 @@ void FormationsPanel::placeItems() {
     bool overflow = false;
     int hidden = 0; // names left out
     QStringList hiddenNames;
+    QString groupCaption;   // the caption of the palace being placed
+    QString hiddenCaption;  // the caption of the palace whose names the tooltip lists last
     const auto top = [&](const QLabel* item) { return Scaled(kTopMargin) + line * lineHeight + (lineHeight - item->height()) / 2; };
     for (qsizetype k = 0; k < items_.size(); ++k) {
         QLabel* item = items_[k];
         item->adjustSize();
         const bool caption = item->property("palace").isValid();
+        if (caption) groupCaption = item->text();
         // A palace's caption and names, measured together; a caption never stands without its first name.
         int groupWidth = item->width();
         int headWidth = item->width();
@@ -224,7 +255,12 @@ void FormationsPanel::placeItems() {
             item->hide();
             overflow = true;
             if (!caption) ++hidden;
-            hiddenNames << (caption ? QStringLiteral("\n") + item->text() : item->toolTip());
+            // Every name in the tooltip stands under its palace, also when the palace's first names fit.
+            if (hiddenCaption != groupCaption) {
+                hiddenNames << QStringLiteral("\n") + groupCaption;
+                hiddenCaption = groupCaption;
+            }
+            if (!caption) hiddenNames << item->toolTip();
         }
     }
     more_->setVisible(hidden > 0);

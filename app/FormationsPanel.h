@@ -34,10 +34,20 @@ public:
     // The formations of a built chart; clear() when the view holds something else (a loaded file).
     void showFormations(const zorkan::formations::ChartFormations& found);
     void clear();
+    // What a search found: that palace comes first on the line (its caption bold) and those
+    // formations first within it. Until the next chart.
+    struct Emphasis {
+        int palace = 0; // 0: the whole chart
+        zorkan::formations::FormationSet formations;
+    };
+    void setEmphasis(const Emphasis& emphasis);
     const std::optional<zorkan::formations::ChartFormations>& formations() const { return found_; }
 
     // One line per palace that has formations: "9 南: 天遁 三奇升殿"; the whole chart first.
     QStringList lines() const;
+    // The captions and names in the order the line shows them ("9 南:", "天遁", ...), those cut
+    // into "… ещё N" included.
+    QStringList itemTexts() const;
     // The listing as coloured text with the Russian names, for the interpretation window; empty
     // when no chart is shown.
     QTextDocumentFragment listing() const;
@@ -50,6 +60,7 @@ private:
     void placeItems();
 
     std::optional<zorkan::formations::ChartFormations> found_;
+    std::optional<Emphasis> emphasis_;
     QList<QLabel*> items_; // palace captions and names, in reading order
     QLabel* more_ = nullptr; // what does not fit, named in its tooltip
     QLabel* none_ = nullptr;

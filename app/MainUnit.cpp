@@ -730,10 +730,14 @@ SearchWindow* TMainForm::searchWindow() {
         if (options_) settings.session = options_->sessionSettings();
         return settings;
     };
-    searchWindow_->openMoment = [this](const QDate& date, const QTime& time, int familyItem) {
+    searchWindow_->openMoment = [this](const QDate& date, const QTime& time, int familyItem,
+                                       const formations::SearchHit& hit) {
         // The family the search used, should the chooser have changed since.
         typeComboBox_->setCurrentIndex(familyItem);
         showMoment(date, time);
+        // What was searched for: the palace outlined on the chart, its formations first on the line.
+        if (hit.palace >= 1 && hit.palace <= 9) mainRichMemo_->setMarkedPalace(hit.palace);
+        formationsPanel_->setEmphasis(FormationsPanel::Emphasis{hit.palace, hit.formations});
         raise();
         activateWindow();
     };

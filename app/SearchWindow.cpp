@@ -448,9 +448,10 @@ void SearchWindow::finishSearch() {
 void SearchWindow::openRow(int row) {
     const auto& hits = model_->hits();
     if (row < 0 || row >= static_cast<int>(hits.size()) || !openMoment) return;
-    const DateTimeParts start = partsOf(hits[static_cast<std::size_t>(row)].start);
+    const SearchHit& hit = hits[static_cast<std::size_t>(row)];
+    const DateTimeParts start = partsOf(hit.start);
     openMoment(QDate(start.date.year, start.date.month, start.date.day), QTime(start.time.hour, start.time.minute),
-               searchedFamily_);
+               searchedFamily_, hit);
 }
 
 void SearchWindow::saveCsv() {

@@ -65,8 +65,9 @@ public:
 
     // The main window's family and settings, read when a search starts.
     std::function<zorkan::formations::ChartSettings()> settings;
-    // Builds the chart of a moment in the main window, in the family the search used.
-    std::function<void(const QDate&, const QTime&, int familyItem)> openMoment;
+    // Builds the chart of a moment in the main window, in the family the search used, and shows
+    // the hit's palace and formations there.
+    std::function<void(const QDate&, const QTime&, int familyItem, const zorkan::formations::SearchHit& hit)> openMoment;
     // The save dialog (a path, empty when cancelled) and the error box, so that tests can answer them.
     std::function<QString(const QString& proposedName)> askSavePath;
     std::function<void(const QString&)> showError;

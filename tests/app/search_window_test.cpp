@@ -183,6 +183,14 @@ private slots:
         QCOMPARE(form()->timeEdit()->time(), QTime(15, 0));
         QVERIFY(panelLines().last().startsWith(QStringLiteral("9 南: ")));
         QVERIFY(panelLines().last().contains(QStringLiteral("天遁")));
+        // What was searched for shows: palace 9 outlined on the chart, first on the line with 天遁 leading.
+        QCOMPARE(form()->mainRichMemo()->markedPalace(), 9);
+        QVERIFY(form()->mainRichMemo()->findChild<QWidget*>(QStringLiteral("PalaceMark"))->isVisible());
+        QCOMPARE(form()->formationsPanel()->itemTexts().mid(0, 2), QStringList({QStringLiteral("9 南:"), QStringLiteral("天遁")}));
+        const QRect cell = form()->mainRichMemo()->palaceRect(9);
+        const QRect chart = form()->mainRichMemo()->viewport()->rect();
+        QVERIFY(cell.center().x() > chart.center().x() - cell.width() / 2 && cell.center().x() < chart.center().x() + cell.width() / 2);
+        QVERIFY(cell.top() > 0 && cell.bottom() < chart.center().y()); // the south is drawn at the top
 
         // The family chosen since is put back to the one searched with.
         form()->familyChooser()->setCurrentIndex(7);
