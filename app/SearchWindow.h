@@ -53,8 +53,9 @@ private:
 };
 
 // The hits as CSV (UTF-8 with a byte-order mark, so that spreadsheets read the ideographs): a
-// header line, then "start,end,palace,formations" with the times "YYYY-MM-DD HH:MM" in local civil
-// time, the end not included, and the Chinese names separated by spaces.
+// header line, then "start,end,palace,formations,formations_ru" with the times "YYYY-MM-DD HH:MM"
+// in local civil time (the form spreadsheets sort), the end not included, the Chinese names
+// separated by spaces and the Russian names, quoted, separated by "; ".
 std::string searchResultsCsv(const std::vector<zorkan::formations::SearchHit>& hits);
 
 class SearchWindow : public QWidget {

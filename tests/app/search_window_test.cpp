@@ -169,8 +169,8 @@ private slots:
             cell(0, 0) + ' ' + cell(0, 1) + ' ' + cell(0, 2) + ' ' + cell(0, 3),
             cell(1, 0) + ' ' + cell(1, 1) + ' ' + cell(1, 2) + ' ' + cell(1, 3),
         };
-        QCOMPARE(rows, QStringList({QStringLiteral("2027-01-30 15:00 2027-01-30 17:00 9 南 天遁"),
-                                    QStringLiteral("2027-02-03 05:00 2027-02-03 07:00 9 南 天遁")}));
+        QCOMPARE(rows, QStringList({QStringLiteral("30.01.2027 15:00 30.01.2027 17:00 9 南 天遁"),
+                                    QStringLiteral("03.02.2027 05:00 03.02.2027 07:00 9 南 天遁")}));
         QVERIFY(search()->statusLabel()->text().contains(QStringLiteral("Найдено: 2")));
         QCOMPARE(search()->progressBar()->value(), search()->progressBar()->maximum());
 
@@ -284,10 +284,12 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
-                                            "start,end,palace,formations\r\n"
-                                            "2027-01-30 15:00,2027-01-30 17:00,9,天遁\r\n"
-                                            "2027-02-03 05:00,2027-02-03 07:00,9,天遁\r\n"));
+                                            "start,end,palace,formations,formations_ru\r\n"
+                                            "2027-01-30 15:00,2027-01-30 17:00,9,天遁,\"Небесный проход\"\r\n"
+                                            "2027-02-03 05:00,2027-02-03 07:00,9,天遁,\"Небесный проход\"\r\n"));
         QVERIFY(errors_.isEmpty());
+        QVERIFY2(search()->statusLabel()->text().startsWith(QStringLiteral("Сохранено 2 строк")),
+                 qPrintable(search()->statusLabel()->text()));
 
         // A folder that does not exist: the error names the file, nothing is written.
         const QString missing = files_.filePath(QStringLiteral("no such folder/hits.csv"));
