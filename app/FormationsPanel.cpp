@@ -1,6 +1,13 @@
 #include "app/FormationsPanel.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTextCursor>
@@ -80,7 +87,9 @@ FormationsPanel::FormationsPanel(QWidget* parent) : QWidget(parent) {
     font.setFamilies(QStringList{QApplication::font().family()} + chartFontFamilies()); // Chinese names in the chart's font
     font.setPixelSize(Scaled(kFontPixels));
     setFont(font);
-    setToolTip(QStringLiteral("Формации (格局) расклада по домам"));
+    setToolTip(QStringLiteral("Формации (格局) расклада по домам. Щелчок или Enter: их значения"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
     none_ = new QLabel(this);
     none_->setObjectName(QStringLiteral("FormationsNone"));
     more_ = new QLabel(this);
@@ -151,6 +160,92 @@ QTextDocumentFragment FormationsPanel::listing() const {
     return QTextDocumentFragment(&doc);
 }
 
+std::vector<int> FormationsPanel::palaceOrder() const {
+    std::vector<int> palaces;
+    const int first = emphasis_ ? emphasis_->palace : -1;
+    if (first >= 0 && first < 10) palaces.push_back(first);
+    for (int p = 0; p < 10; ++p)
+        if (p != first) palaces.push_back(p);
+    return palaces;
+}
+
+std::vector<FormationIndex> FormationsPanel::formationOrder(int palace) const {
+    std::vector<FormationIndex> order;
+    if (!found_) return order;
+    const auto& entries = formationEntries();
+    const bool emphasised = emphasis_ && emphasis_->palace == palace;
+    for (const bool sought : {true, false})
+        for (FormationIndex i = 0; i < entries.size(); ++i)
+            if (found_->at[palace].test(i) && (emphasised && emphasis_->formations.test(i)) == sought) order.push_back(i);
+    return order;
+}
+
+void FormationsPanel::showDetails() {
+    if (!details_) {
+        details_ = new QDialog(this);
+        details_->setObjectName(QStringLiteral("FormationsDetails"));
+        details_->setWindowTitle(QStringLiteral("Формации (格局) расклада"));
+        auto* layout = new QVBoxLayout(details_);
+        detailsText_ = new QTextBrowser(details_);
+        detailsText_->setObjectName(QStringLiteral("FormationsDetailsText"));
+        layout->addWidget(detailsText_);
+        details_->resize(Scaled(560), Scaled(420));
+    }
+    QTextDocument* doc = detailsText_->document();
+    doc->clear();
+    QTextCursor cursor(doc);
+    QTextCharFormat plain;
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    if (!found_) cursor.insertText(QStringLiteral("Расклад не построен: формаций нет."), plain);
+    else if (!found_->any()) cursor.insertText(QStringLiteral("В этом раскладе формаций (格局) нет."), plain);
+    const auto& entries = formationEntries();
+    bool firstBlock = true;
+    for (const int p : found_ ? palaceOrder() : std::vector<int>{}) {
+        if (!found_->at[p].any()) continue;
+        if (!firstBlock) cursor.insertBlock();
+        firstBlock = false;
+        cursor.insertText(palaceCaption(p) + QStringLiteral(" — ") + palaceRussianCaption(p), heading);
+        for (const FormationIndex i : formationOrder(p)) {
+            cursor.insertBlock();
+            QTextCharFormat name;
+            name.setForeground(natureColour(entries[i].nature));
+            name.setFontWeight(QFont::Bold);
+            cursor.insertText(QStringLiteral("    ") + fromUtf8(entries[i].chinese), name);
+            cursor.insertText(QStringLiteral(" — ") + formationDescription(entries[i]).section(QStringLiteral(" — "), 1), plain);
+        }
+    }
+    detailsText_->moveCursor(QTextCursor::Start);
+    details_->show();
+    details_->raise();
+    details_->activateWindow();
+}
+
+void FormationsPanel::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (found_) showDetails();
+}
+
+void FormationsPanel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (found_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        showDetails();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FormationsPanel::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(1, 1, -1, -1);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
 void FormationsPanel::rebuild() {
     qDeleteAll(items_);
     items_.clear();
@@ -158,12 +253,8 @@ void FormationsPanel::rebuild() {
     if (found_) {
         const auto& entries = formationEntries();
         // The palace a search found comes first, and the formations it was found for lead it.
-        std::vector<int> palaces;
         const int first = emphasis_ ? emphasis_->palace : -1;
-        if (first >= 0 && first < 10) palaces.push_back(first);
-        for (int p = 0; p < 10; ++p)
-            if (p != first) palaces.push_back(p);
-        for (const int p : palaces) {
+        for (const int p : palaceOrder()) {
             if (!found_->at[p].any()) continue;
             const bool emphasised = p == first;
             auto* caption = new QLabel(palaceCaption(p) + QLatin1Char(':'), this);
@@ -178,11 +269,7 @@ void FormationsPanel::rebuild() {
                 caption->setFont(bold);
             }
             items_ << caption;
-            std::vector<FormationIndex> order;
-            for (const bool sought : {true, false})
-                for (FormationIndex i = 0; i < entries.size(); ++i)
-                    if (found_->at[p].test(i) && (emphasised && emphasis_->formations.test(i)) == sought) order.push_back(i);
-            for (const FormationIndex i : order) {
+            for (const FormationIndex i : formationOrder(p)) {
                 auto* name = new QLabel(fromUtf8(entries[i].chinese), this);
                 name->setObjectName(QString::fromStdString("Formation_" + entries[i].id));
                 name->setToolTip(formationDescription(entries[i]));

@@ -10,10 +10,13 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 #include "formations/detect.h"
 
+class QDialog;
 class QLabel;
+class QTextBrowser;
 
 // "9 南" for a palace, "全局" for the whole chart (0).
 QString palaceCaption(int palace);
@@ -52,8 +55,16 @@ public:
     // when no chart is shown.
     QTextDocumentFragment listing() const;
 
+    // The panel of the chart's formations with their meanings, palace by palace; opened by a
+    // click on the line, or Enter or Space while the line has the focus (it is a tab stop).
+    void showDetails();
+    QDialog* details() const { return details_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();
@@ -64,4 +75,10 @@ private:
     QList<QLabel*> items_; // palace captions and names, in reading order
     QLabel* more_ = nullptr; // what does not fit, named in its tooltip
     QLabel* none_ = nullptr;
+    QDialog* details_ = nullptr;
+    QTextBrowser* detailsText_ = nullptr;
+    // The palaces in the order the line shows them.
+    std::vector<int> palaceOrder() const;
+    // A palace's formations in the order shown: those a search found first, then catalogue order.
+    std::vector<zorkan::formations::FormationIndex> formationOrder(int palace) const;
 };

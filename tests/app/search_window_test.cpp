@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -191,6 +192,21 @@ private slots:
         const QRect chart = form()->mainRichMemo()->viewport()->rect();
         QVERIFY(cell.center().x() > chart.center().x() - cell.width() / 2 && cell.center().x() < chart.center().x() + cell.width() / 2);
         QVERIFY(cell.top() > 0 && cell.bottom() < chart.center().y()); // the south is drawn at the top
+        // The line is a tab stop: Enter (or a click) opens the formations with their meanings.
+        FormationsPanel* line = form()->formationsPanel();
+        QCOMPARE(line->focusPolicy(), Qt::StrongFocus);
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY(line->details() && line->details()->isVisible());
+        const QString meanings = line->details()->findChild<QTextBrowser*>()->toPlainText();
+        QVERIFY2(meanings.startsWith(QStringLiteral("9 南 — юг (дом 9)")), qPrintable(meanings));
+        QVERIFY2(meanings.section(QLatin1Char('\n'), 1, 1).trimmed().startsWith(QStringLiteral("天遁 — Небесный проход (благоприятная): ")),
+                 qPrintable(meanings));
+        QTest::keyClick(line->details(), Qt::Key_Escape);
+        QVERIFY(!line->details()->isVisible());
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(line->details()->isVisible());
+        line->details()->close();
 
         // The family chosen since is put back to the one searched with.
         form()->familyChooser()->setCurrentIndex(7);
