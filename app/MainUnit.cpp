@@ -33,6 +33,7 @@
 #include "ChartView.h"
 #include "DateEdit.h"
 #include "FormationsPanel.h"
+#include "QuestionPanel.h"
 #include "SearchWindow.h"
 #include "InfoUnit.h"
 #include "Navigation.h"
@@ -252,6 +253,8 @@ void TMainForm::createControls() {
 
     formationsPanel_ = new FormationsPanel(central);
     column->addWidget(formationsPanel_);
+    questionPanel_ = new QuestionPanel(mainRichMemo_, central);
+    column->addWidget(questionPanel_);
 
     splitter1_ = new QFrame(central);
     splitter1_->setObjectName(QStringLiteral("Splitter1"));
@@ -673,11 +676,14 @@ void TMainForm::showBuild(const BuildResult& result) {
     mainRichMemo_->show();
     mainRichMemo_->loadGrid(result.grid);
     applyZoomToViews(mainRichMemo_->zoomFactor());
-    if (result.chart)
-        formationsPanel_->showFormations(
-            formations::detectFormations(*result.chart, formations::chartPillars(session_.state(), *result.chart)));
-    else
+    if (result.chart) {
+        const FourPillars pillars = formations::chartPillars(session_.state(), *result.chart);
+        formationsPanel_->showFormations(formations::detectFormations(*result.chart, pillars));
+        questionPanel_->showChart(*result.chart, pillars, yueMinComboBox_->currentIndex());
+    } else {
         formationsPanel_->clear();
+        questionPanel_->clear();
+    }
     chartBuilt_ = true;
     setChartOutdated(false);
 }
@@ -705,7 +711,10 @@ void TMainForm::setChartOutdated(bool outdated) {
     if (outdated) outdatedMark_->raise();
 }
 
-void TMainForm::chartReplaced() { formationsPanel_->clear(); }
+void TMainForm::chartReplaced() {
+    formationsPanel_->clear();
+    questionPanel_->clear();
+}
 
 void TMainForm::showMoment(const QDate& date, const QTime& time) {
     {
@@ -784,8 +793,10 @@ void TMainForm::turnToHourFamily() {
 void TMainForm::ComboBoxTzyaTzyChange() {
     ChartGrid grid = mainRichMemo_->toGrid();
     if (applyPillarChange(grid, family(), comboBoxTzyaTzy_->currentIndex(), statusPanelText(2).toStdString(),
-                          yueMinComboBox_->currentIndex()))
+                          yueMinComboBox_->currentIndex())) {
         mainRichMemo_->loadGrid(grid);
+        questionPanel_->markChart();
+    }
 }
 
 void TMainForm::TypeComboBoxChange() {
@@ -797,6 +808,7 @@ void TMainForm::YueMinComboBoxChange() {
     ChartGrid grid = mainRichMemo_->toGrid();
     applyDestinyYear(grid, yueMinComboBox_->currentIndex());
     mainRichMemo_->loadGrid(grid);
+    questionPanel_->setDestinyItem(yueMinComboBox_->currentIndex());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -832,19 +844,33 @@ void TMainForm::TimeUpDownChangingEx(bool up) {
 }
 
 void TMainForm::ButtonNowClick() {
-    const QDateTime now = clock();
+    setMomentToNow();
+    if (options_) ButtonBuildClick();
+}
+
+void TMainForm::setMomentToNow() {
+    // The computer's clock gives the instant; the chart's moment is that instant on the chosen
+    // zone's clock, which need not be the computer's.
+    const QDateTime computer = clock();
+    const QDate computerDate = computer.date();
+    const QTime computerTime = computer.time();
+    const CivilInstant computerClock(encodeDays(CivilDate{computerDate.year(), computerDate.month(), computerDate.day()},
+                                                TimeOfDay{computerTime.hour(), computerTime.minute(), computerTime.second(), 0}));
+    const UtcInstant utcNow = utcOfUnixMilliseconds(computer.toMSecsSinceEpoch());
+    const std::optional<SessionSettings> settings =
+        options_ ? std::optional<SessionSettings>(options_->sessionSettings()) : std::nullopt;
+    const DateTimeParts now = nowOnChosenClock(session_.tz(), settings, utcNow, computerClock);
     // The navigator's own updates are silent, so the navigator rule does not run for them.
-    rxDateRangeEdit_->setYear(now.date().year());
-    rxDateRangeEdit_->setMonth(now.date().month());
+    rxDateRangeEdit_->setYear(now.date.year);
+    rxDateRangeEdit_->setMonth(now.date.month);
     {
         // One recomputation for the new moment, not one for each half of it.
         const QSignalBlocker blockDate(rxDateEdit_);
         const QSignalBlocker blockTime(timeEdit_);
-        rxDateEdit_->setDate(now.date());
-        timeEdit_->setTime(QTime(now.time().hour(), now.time().minute()));
+        rxDateEdit_->setDate(QDate(now.date.year, now.date.month, now.date.day));
+        timeEdit_->setTime(QTime(now.time.hour, now.time.minute));
     }
     RxDateEditChange();
-    if (options_) ButtonBuildClick();
 }
 
 void TMainForm::RxDateRangeEditChange() {
@@ -882,7 +908,7 @@ int TMainForm::windowHeightFor(double factor) const {
     // The navigator's row and the formations line add to the window, not taken from the chart.
     const int navigatorRow = bottomPanel_->minimumHeight() - Scaled(kBottomPanelHeight);
     return roundHalfEven(b + Scaled(kBottomPanelHeight) + factor * (Scaled(kDesignHeight) - Scaled(kBottomPanelHeight) - b)) +
-           navigatorRow + formationsPanel_->minimumHeight();
+           navigatorRow + formationsPanel_->minimumHeight() + questionPanel_->minimumHeight();
 }
 
 void TMainForm::showDateNavigator(bool visible) {

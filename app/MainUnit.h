@@ -14,6 +14,7 @@
 
 class ChartFiles;
 class FormationsPanel;
+class QuestionPanel;
 class SearchWindow;
 class ChartView;
 class TInterpritationForm;
@@ -119,6 +120,8 @@ public:
     ChartFiles* chartFiles() const { return chartFiles_; }
     // The formations of the chart shown, under the chart.
     FormationsPanel* formationsPanel() const { return formationsPanel_; }
+    // The question the chart is read for, its use palaces and the destiny palace, under the formations.
+    QuestionPanel* questionPanel() const { return questionPanel_; }
     // The chart view now holds something no build made (a loaded file, a pasted template): the
     // formations line has nothing to name.
     void chartReplaced();
@@ -151,6 +154,8 @@ public slots:
     void TimeEditEditingDone();
     void TimeUpDownChangingEx(bool up); // the double-hour step, then build
     void ButtonNowClick();
+    // The date and time fields to the current instant on the chosen zone's clock, recomputed, no build.
+    void setMomentToNow();
     // The month and year navigator, shown when the settings ask for it.
     void showDateNavigator(bool visible);
     void RxDateRangeEditChange();      // the month and year navigator
@@ -250,5 +255,6 @@ private:
     QLabel* statusLunarDate_ = nullptr;
     ChartFiles* chartFiles_ = nullptr;
     FormationsPanel* formationsPanel_ = nullptr;
+    QuestionPanel* questionPanel_ = nullptr;
     SearchWindow* searchWindow_ = nullptr;
 };

@@ -325,7 +325,13 @@ QString readZone1970Table() {
 }
 
 QString configFilePath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(kConfigFileName);
+#ifdef Q_OS_WIN
+    // %APPDATA%\Zorkan: the roaming profile, which follows the user from computer to computer.
+    constexpr auto kLocation = QStandardPaths::AppDataLocation;
+#else
+    constexpr auto kLocation = QStandardPaths::AppConfigLocation;
+#endif
+    return QDir(QStandardPaths::writableLocation(kLocation)).filePath(kConfigFileName);
 }
 
 std::unique_ptr<QSettings> openConfig(std::optional<QString>* notice) {

@@ -78,6 +78,9 @@ void ZorkanProgram::start() {
         notice = options_->takeComputerZone(computer,
                                             zorkan::principalPlaceLongitude(zorkan::readZone1970Table(), computer));
     }
+    // The moment the main window took is the computer's wall clock; the chart's "now" is that
+    // instant on the zone the settings chose.
+    main_->setMomentToNow();
 
     // The other windows are made the first time they are shown (or asked for), so that nothing the
     // first window does not need is read or decoded before it appears.

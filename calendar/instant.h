@@ -38,6 +38,12 @@ using UtcInstant = Instant<TimeScale::Utc>;
 using CivilInstant = Instant<TimeScale::Civil>;
 using SolarInstant = Instant<TimeScale::Solar>;
 
+// 1970-01-01 00:00, the origin of the system clocks' counts.
+constexpr double kUnixEpochDays = 25569.0;
+constexpr UtcInstant utcOfUnixMilliseconds(int64_t milliseconds) {
+    return UtcInstant(kUnixEpochDays + static_cast<double>(milliseconds) / (kSecondsPerDay * 1000.0));
+}
+
 // Reinterprets the number of one scale on another, for the few places that read a wall-clock value
 // on a different clock on purpose (e.g. a solar time read as a civil wall-clock time).
 template <TimeScale To, TimeScale From>

@@ -13,12 +13,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "calendar/supported_range.h"
+#include "platform/mapped_file.h"
 
 namespace zorkan {
 namespace {
@@ -479,42 +475,8 @@ struct LineFilter {
 
 bool keeps(const NameSet* set, std::string_view name) { return set && set->count(name) != 0; }
 
-// A source file's bytes, mapped read-only rather than copied: a fresh process pays for every heap
-// page it touches, and a copy of tzdata.zi costs more than parsing what a single zone needs. A file
-// that cannot be mapped is read into memory instead.
-class SourceFile {
-public:
-    explicit SourceFile(const std::filesystem::path& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-            void* mapped = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapped != MAP_FAILED) {
-                mapped_ = mapped;
-                text_ = std::string_view(static_cast<const char*>(mapped), static_cast<size_t>(info.st_size));
-            }
-        }
-        ::close(fd);
-        if (!mapped_) {
-            std::ifstream in(path, std::ios::binary);
-            copy_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            text_ = copy_;
-        }
-    }
-    ~SourceFile() {
-        if (mapped_) ::munmap(mapped_, text_.size());
-    }
-    SourceFile(const SourceFile&) = delete;
-    SourceFile& operator=(const SourceFile&) = delete;
-
-    std::string_view text() const { return text_; }
-
-private:
-    void* mapped_ = nullptr;
-    std::string copy_;
-    std::string_view text_;
-};
+// A source file's bytes, mapped read-only where the system allows (see platform/mapped_file.h).
+using SourceFile = platform::MappedFile;
 
 // The regular files of the folder in name order; a missing folder gives none. A single source
 // file (the system's tzdata.zi) is read alone.

@@ -36,7 +36,11 @@ const CommandDescription& chartDescription() {
             {{"colour", OptionKind::Flag, "", "print with 24-bit terminal colours", 0, 0},
              {"output", OptionKind::Text, "FILE", "also save the chart: FILE.rtf as RTF, otherwise plain text", 0, 0},
              {"formations", OptionKind::Flag, "", "print the chart's formations instead of its grid: palace (0 the whole chart), names", 0, 0},
-             {"stem-pairs", OptionKind::Flag, "", "print each palace's heaven stem over earth stem and its classical name", 0, 0}});
+             {"stem-pairs", OptionKind::Flag, "", "print each palace's heaven stem over earth stem and its classical name", 0, 0},
+             {"palace-states", OptionKind::Flag, "",
+              "print each palace's state: door and star 旺相休囚死, the stems' 十二长生 stages, void, horse, tomb, 击刑, 门迫; and the destiny year's palace",
+              0, 0}});
+        description.options.insert(description.options.end(), readingOptions().begin(), readingOptions().end());
         description.options.push_back(jsonOption());
         description.options.push_back(
             {"moments", OptionKind::Text, "FILE",
@@ -111,7 +115,11 @@ std::variant<MomentChart, std::string> chartOf(const Options& o, std::shared_ptr
 // What one chart prints: its JSON record, or its grid (coloured with --colour) and status0.
 void printChart(const Options& o, const MomentChart& m) {
     if (o.has("json")) {
-        std::cout << jsonLine(chartRecordJson(m.run, m.calendar, *m.built.chart));
+        ChartReading reading;
+        reading.season = seasonFrom(o);
+        reading.destinyItem = o.integer("destiny", 0, 0, 60);
+        reading.question = questionFrom(o);
+        std::cout << jsonLine(chartRecordJson(m.run, m.calendar, *m.built.chart, reading));
         return;
     }
     if (o.has("colour")) {
@@ -178,6 +186,8 @@ int chartAsJson(const Options& o) {
 
 int chartBody(const Args& args) {
     const Options o(args, chartDescription());
+    questionFrom(o); // an unknown question or season is a bad argument before any work
+    seasonFrom(o);
     if (o.has("json") && o.has("colour")) throw UsageError("--colour colours the text chart, not --json");
     if (o.has("moments")) return chartsOfMoments(args, o);
     if (o.has("json")) return chartAsJson(o);
@@ -198,14 +208,19 @@ int chartBody(const Args& args) {
     else if (auto path = o.value("output")) {
         if (!writeCharts({grid}, *path)) return 1;
     }
-    if (o.has("formations") || o.has("stem-pairs")) {
+    const formations::Question* question = questionFrom(o);
+    if (o.has("formations") || o.has("stem-pairs") || o.has("palace-states")) {
         if (!result.chart) {
             std::cout << "status0: " << status0 << "\n";
             return 1;
         }
         const Chart& chart = *result.chart;
-        if (o.has("formations")) printFormations(chart, formations::chartPillars(calendar.state, chart), std::cout);
+        const FourPillars pillars = formations::chartPillars(calendar.state, chart);
+        if (o.has("formations")) printFormations(chart, pillars, std::cout);
         if (o.has("stem-pairs")) printStemPairs(chart, std::cout);
+        if (question) printQuestion(*question, chart, pillars, std::cout);
+        if (o.has("palace-states"))
+            printPalaceStates(chart, pillars, seasonFrom(o), o.integer("destiny", 0, 0, 60), std::cout);
         return 0;
     }
     if (o.has("colour")) {
@@ -214,6 +229,8 @@ int chartBody(const Args& args) {
         for (const std::string& line : grid.lines()) std::cout << line << "\n";
     }
     std::cout << "status0: " << status0 << "\n";
+    if (question && result.chart)
+        printQuestion(*question, *result.chart, formations::chartPillars(calendar.state, *result.chart), std::cout);
     return result.built ? 0 : 1;
 }
 

@@ -223,7 +223,7 @@ json chartJson(const Chart& chart) {
 
 namespace {
 
-json formationsJson(const formations::FormationSet& found) {
+json formationsJson(const formations::FormationSet& found, bool inVoid = false) {
     json out = json::array();
     const std::vector<formations::CatalogueEntry>& entries = formations::formationEntries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -234,24 +234,87 @@ json formationsJson(const formations::FormationSet& found) {
                        {"russian", e.russian},
                        {"favourable", e.nature == formations::Nature::Mixed
                                           ? json(nullptr)
-                                          : json(e.nature == formations::Nature::Favourable)}});
+                                          : json(e.nature == formations::Nature::Favourable)},
+                       {"void", inVoid}});
     }
     return out;
 }
 
+
+json stagesJson(const std::optional<formations::StemState>& s) {
+    if (!s) return nullptr;
+    json stages = json::array();
+    for (formations::LifeStage stage : s->stages) stages.push_back(std::string(formations::lifeStageLabel(stage)));
+    return stages;
+}
+
+json vigourJson(const std::optional<formations::Vigour>& v) {
+    return v ? json(std::string(formations::vigourLabel(*v))) : json(nullptr);
+}
+
+json stateJson(const formations::PalaceState& s, const PalaceRings& rings) {
+    json tomb = json::array();
+    if (s.heavenInTomb) tomb.push_back(std::string(nameOf(s.heaven->stem)));
+    if (s.lodgedInTomb) tomb.push_back(std::string(nameOf(s.lodged->stem)));
+    if (s.doorInTomb) tomb.push_back(std::string(rings.door));
+    if (s.starInTomb) tomb.push_back(std::string(rings.star));
+    json punished = json::array();
+    for (Stem p : s.punished) punished.push_back(std::string(nameOf(p)));
+    return {
+        {"door", vigourJson(s.door)},
+        {"star", vigourJson(s.star)},
+        {"heaven_stem_stage", stagesJson(s.heaven)},
+        {"lodged_stem", s.lodged ? json(std::string(nameOf(s.lodged->stem))) : json(nullptr)},
+        {"lodged_stem_stage", stagesJson(s.lodged)},
+        {"earth_stem_stage", stagesJson(s.earth)},
+        {"void", s.isVoid()},
+        {"horse", s.hasHorse()},
+        {"tomb", std::move(tomb)},
+        {"punishment", std::move(punished)},
+        {"door_relation", textOrNull(formations::doorRelationLabel(s.doorRelation))},
+    };
+}
+
+json questionJson(const formations::Question& q, const Chart& chart, const FourPillars& pillars) {
+    const std::vector<formations::UsePlace> places = formations::usePlaces(q, chart, pillars);
+    json use = json::array();
+    for (const formations::UsePlace& u : places)
+        use.push_back({{"symbol", u.symbol->label}, {"palace", u.palace}, {"against", u.symbol->against}});
+    return {{"id", q.id},
+            {"name", q.chinese},
+            {"russian", q.russian},
+            {"use_palaces", formations::usePalaces(places)},
+            {"use", std::move(use)},
+            {"judgement", q.judgement}};
+}
+
 } // namespace
 
-json chartRecordJson(const CalendarRun& run, const RecomputeResult& calendar, const Chart& chart) {
+json chartRecordJson(const CalendarRun& run, const RecomputeResult& calendar, const Chart& chart,
+                     const ChartReading& reading) {
     json record = {{"calendar", calendarJson(run, calendar)}, {"chart", chartJson(chart)}};
     // The formations as the chart's header pillars read them: the whole chart's, then each palace's.
-    const formations::ChartFormations found =
-        formations::detectFormations(chart, formations::chartPillars(calendar.state, chart));
+    const FourPillars pillars = formations::chartPillars(calendar.state, chart);
+    const formations::ChartFacts facts = formations::factsOf(chart);
+    const formations::ChartFormations found = formations::detectFormations(chart, facts, pillars);
+    const std::array<formations::PalaceState, 9> states = formations::palaceStates(chart, pillars, reading.season);
     json& out = record["chart"];
     out["formations"] = formationsJson(found.at[formations::kWholeChart]);
-    for (int p = Palace::kMin; p <= Palace::kMax; ++p)
-        out["palaces"][static_cast<std::size_t>(p - 1)]["formations"] = formationsJson(found.at[static_cast<std::size_t>(p)]);
+    for (int p = Palace::kMin; p <= Palace::kMax; ++p) {
+        json& palace = out["palaces"][static_cast<std::size_t>(p - 1)];
+        palace["formations"] = formationsJson(found.at[static_cast<std::size_t>(p)], facts[static_cast<std::size_t>(p)].isVoid);
+        palace["state"] = stateJson(states[static_cast<std::size_t>(p - 1)], chart.at(Palace(p)));
+    }
+    if (reading.destinyItem >= 1 && reading.destinyItem <= 60) {
+        const formations::DestinyPlace d = formations::destinyPlace(chart, JiaZi(reading.destinyItem));
+        out["destiny"] = {{"year", std::string(nameOf(JiaZi(reading.destinyItem)))},
+                          {"stem", std::string(nameOf(d.stem))},
+                          {"palace", d.palace ? json(d.palace) : json(nullptr)}};
+    }
+    if (reading.question) out["question"] = questionJson(*reading.question, chart, pillars);
     return record;
 }
+
 
 std::string jsonLine(const json& value) {
     // Texts from data files may hold bytes that are no UTF-8: they become U+FFFD rather than

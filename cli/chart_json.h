@@ -13,6 +13,8 @@
 #include "calendar/calendar_state.h"
 #include "chart/chart.h"
 #include "cli/options.h"
+#include "formations/palace_state.h"
+#include "formations/question.h"
 
 namespace zorkan::cli {
 
@@ -27,8 +29,18 @@ nlohmann::ordered_json calendarJson(const CalendarRun& run, const RecomputeResul
 // daily 太乙 family adds its own marks.
 nlohmann::ordered_json chartJson(const Chart& chart);
 
-// One record of the chart and day subcommands: {"calendar": ..., "chart": ...}.
-nlohmann::ordered_json chartRecordJson(const CalendarRun& run, const RecomputeResult& calendar, const Chart& chart);
+// How a chart is read besides its formations: the season of the palace states, the destiny year
+// (item 1..60, 0 none) and the question asked (none: no "question" object).
+struct ChartReading {
+    formations::SeasonRule season = formations::SeasonRule::MonthBranch;
+    int destinyItem = 0;
+    const formations::Question* question = nullptr;
+};
+
+// One record of the chart and day subcommands: {"calendar": ..., "chart": ...}. Each palace has its
+// "state"; the chart has "destiny" when a destiny year is chosen and "question" when one is asked.
+nlohmann::ordered_json chartRecordJson(const CalendarRun& run, const RecomputeResult& calendar, const Chart& chart,
+                                       const ChartReading& reading = {});
 
 // A value on one line (UTF-8 as is, no escapes for non-ASCII), followed by a line break.
 std::string jsonLine(const nlohmann::ordered_json& value);

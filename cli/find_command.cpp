@@ -2,7 +2,10 @@
 // which the chart (with the calendar and chart options given) answers a query of formations,
 // palaces or directions, doors, stars, deities, "not void" and "not 门迫". One line per palace:
 // start and end ("YYYY-MM-DD HH:MM", the end not included), the palace (0: the whole chart), then
-// the names of the asked formations found there.
+// the names of the asked formations found there. With --question, each stretch is scored by the
+// state of the question's use palaces (only those in the --palace directions): one line per stretch,
+// its use palaces, every point named ("8:吉门(生门)+2"), and the score last; --best N keeps the N best,
+// best first.
 #include <iostream>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/formation_lines.h"
 #include "cli/options.h"
+#include "formations/ranking.h"
 #include "formations/search.h"
 
 namespace zorkan::cli {
@@ -37,7 +41,9 @@ OptionTable findOptions(bool withMoment) {
          {"star", OptionKind::TextList, "STAR", "that star in the palace: 天蓬 .. 天英; repeat for any of several", 0, 0},
          {"deity", OptionKind::TextList, "DEITY", "that heaven-ring deity in the palace: 值符 螣蛇 太阴 六合 白虎 玄武 九地 九天", 0, 0},
          {"not-void", OptionKind::Flag, "", "the palace carries no void mark (the day's 〇 or the pillar's Ｏ)", 0, 0},
-         {"no-menpo", OptionKind::Flag, "", "the palace's door does not press it (no 门迫)", 0, 0}});
+         {"no-menpo", OptionKind::Flag, "", "the palace's door does not press it (no 门迫)", 0, 0},
+         {"best", OptionKind::Integer, "N", "with --question: only the N best stretches, best first", 1, 100000}});
+    table.insert(table.end(), readingOptions().begin(), readingOptions().end());
     return table;
 }
 
@@ -69,6 +75,43 @@ FormationQuery queryFrom(const Options& o) {
     return q;
 }
 
+std::string scoreLine(const RankedStretch& r) {
+    std::string line = formatCivilMinute(r.start) + ' ' + formatCivilMinute(r.end) + ' ';
+    for (std::size_t i = 0; i < r.score.palaces.size(); ++i) line += (i ? "," : "") + std::to_string(r.score.palaces[i]);
+    for (const ScorePoint& p : r.score.points) {
+        line += ' ' + std::to_string(p.palace) + ':' + std::string(scoreReasonLabel(p.reason));
+        if (p.detail != scoreReasonLabel(p.reason)) line += '(' + p.detail + ')';
+        line += (p.points > 0 ? "+" : "") + std::to_string(p.points);
+    }
+    return line + ' ' + std::to_string(r.score.total);
+}
+
+// --question: the stretches scored, in time order or the --best N.
+int rankBody(const Options& o, const CalendarRun& run, const CivilDate& from, const CivilDate& to,
+             const Question& question) {
+    for (const char* other : {"formation", "door", "star", "deity", "not-void", "no-menpo"})
+        if (o.has(other)) throw UsageError(std::string("--question scores the use palaces; it takes no --") + other);
+    RankRequest request;
+    request.settings.familyItem = run.familyItem;
+    request.settings.session = run.settings;
+    request.from = from;
+    request.to = to;
+    request.question = &question;
+    request.palaces = bitsOf(o, "palace", palaceNamed, "palace");
+    request.season = seasonFrom(o);
+    std::vector<RankedStretch> stretches;
+    const SearchOutcome outcome = scoreStretches(request, *run.tz, {}, stretches);
+    if (outcome.status == SearchStatus::Refused) {
+        printError(outcome.refusal);
+        return 1;
+    }
+    if (o.has("best")) stretches = bestStretches(std::move(stretches), static_cast<std::size_t>(o.integer("best", 1, 1, 100000)));
+    for (const RankedStretch& r : stretches) {
+        if (!emitLine(scoreLine(r))) return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 const CommandDescription& findDescription() {
@@ -92,8 +135,11 @@ int findBody(const Args& args) {
     if (!to) throw UsageError("option --to is required");
     if (const auto problem = rangeProblem(*from, *to)) throw UsageError("bad --from/--to: " + *problem);
 
+    const Question* question = questionFrom(o);
+    seasonFrom(o);
+    if (o.has("best") && !question) throw UsageError("--best ranks the stretches of a --question");
     SearchRequest request;
-    request.query = queryFrom(o);
+    if (!question) request.query = queryFrom(o);
     request.from = *from;
     request.to = *to;
 
@@ -106,6 +152,7 @@ int findBody(const Args& args) {
     if (run.settingsError) return refuse(kCorrectionRefusal);
     request.settings.familyItem = run.familyItem;
     request.settings.session = run.settings;
+    if (question) return rankBody(o, run, *from, *to, *question);
 
     SearchCallbacks callbacks;
     callbacks.onHit = [](const SearchHit& hit) {

@@ -6,6 +6,7 @@
 // the palace blocks as one JSON record.
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
 #include "cli/commands.h"
+#include "cli/formation_lines.h"
+#include "formations/moment_chart.h"
 #include "datafiles/data_files.h"
 #include "document/file_io.h"
 #include "document/plain_text.h"
@@ -51,6 +54,7 @@ const CommandDescription& interpretDescription() {
              {"data", OptionKind::Text, "DIR", "folder of the interpretation data files (default: the program's own)",
               0, 0},
              {"output", OptionKind::Text, "FILE", "also save the text as the window's plain-text save does", 0, 0}});
+        description.options.insert(description.options.end(), readingOptions().begin(), readingOptions().end());
         description.options.push_back(jsonOption());
         return description;
     }();
@@ -58,6 +62,33 @@ const CommandDescription& interpretDescription() {
 }
 
 namespace {
+
+// The lines a question puts before the palace blocks: its name, how it is judged, then each use
+// palace with its state, as `chart --question --palace-states` prints them.
+std::vector<std::string> questionLead(const Options& o, const Chart& chart, const FourPillars& pillars) {
+    const formations::Question* q = questionFrom(o);
+    if (!q) return {};
+    std::stringstream question, states;
+    printQuestion(*q, chart, pillars, question);
+    printPalaceStates(chart, pillars, seasonFrom(o), 0, states);
+    const std::vector<int> palaces = formations::usePalaces(formations::usePlaces(*q, chart, pillars));
+    std::vector<std::string> lines{std::string(kSpacerLine), std::string(kSpacerLine) + "Вопрос: " + q->russian + " (" + q->chinese + ")",
+                                   q->judgement};
+    for (std::string line; std::getline(question, line);) {
+        if (line.rfind("use: ", 0) == 0) lines.push_back(line);
+    }
+    for (std::string line; std::getline(states, line);) {
+        for (int p : palaces) {
+            if (line.rfind("palace " + std::to_string(p) + ":", 0) == 0) lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::vector<int> leadingPalaces(const Options& o, const Chart& chart, const FourPillars& pillars) {
+    const formations::Question* q = questionFrom(o);
+    return q ? formations::usePalaces(formations::usePlaces(*q, chart, pillars)) : std::vector<int>{};
+}
 
 // What the interpretation view ends up holding (a failed load leaves what was written before it),
 // printed, and with --output saved as the window's plain-text save writes it. Only a complete
@@ -128,7 +159,11 @@ int interpretAsJson(const Options& o) {
     const ChartChoices choices = choicesFrom(o, dayCalendar);
     const BuildResult built = session.build(choices);
     if (!built.built) return refuse("chart not built: " + built.message.value_or(""));
-    nlohmann::ordered_json record = chartRecordJson(run, dayCalendar, *built.chart);
+    ChartReading reading;
+    reading.season = seasonFrom(o);
+    reading.destinyItem = choices.destinyItem;
+    reading.question = questionFrom(o);
+    nlohmann::ordered_json record = chartRecordJson(run, dayCalendar, *built.chart, reading);
 
     // The data files in the order the text form reads them, so that a missing one is named alike.
     const std::string folder = dataFolderOf(o);
@@ -145,7 +180,8 @@ int interpretAsJson(const Options& o) {
     std::vector<PalaceBlock> blocks;
     std::vector<std::string> hourLines;
     if (!dayMode) {
-        blocks = hourBlocks(built.grid.chars(), files);
+        blocks = leadingFirst(hourBlocks(built.grid.chars(), files),
+                              leadingPalaces(o, *built.chart, formations::chartPillars(dayCalendar.state, *built.chart)));
     } else {
         // As the text form: the session turns to the hour family of the day option.
         const HourChartForDay hour = session.turnToHourFamily(o.integer("day-option", 0, 0, 3), choices);
@@ -173,6 +209,8 @@ int interpretAsJson(const Options& o) {
 
 int interpretBody(const Args& args) {
     const Options o(args, interpretDescription());
+    questionFrom(o); // an unknown question or season is a bad argument before any work
+    seasonFrom(o);
     if (o.has("json")) return interpretAsJson(o);
     if (auto input = o.value("input")) return interpretSaved(o, *input);
 
@@ -182,10 +220,21 @@ int interpretBody(const Args& args) {
     const std::string folder = dataFolderOf(o);
     const ChartChoices choices = choicesFrom(o, outcome->result);
     bool refused = false;
-    const ChartGrid chart = builtOrEmpty(session.build(choices), refused);
+    const BuildResult built = session.build(choices);
+    std::vector<std::string> lead;
+    std::vector<int> leading;
+    if (built.chart) {
+        const FourPillars pillars = formations::chartPillars(outcome->result.state, *built.chart);
+        lead = questionLead(o, *built.chart, pillars);
+        leading = leadingPalaces(o, *built.chart, pillars);
+    }
+    const ChartGrid chart = builtOrEmpty(built, refused);
 
-    if (!interpretsInDayMode(session.family().value_or(ChartFamily::ChaiBu)))
-        return printView(o, chart.lines(), nullptr, interpretHourChart(chart.chars(), folder), refused);
+    if (!interpretsInDayMode(session.family().value_or(ChartFamily::ChaiBu))) {
+        Interpretation interpretation = interpretHourChart(chart.chars(), folder, leading);
+        if (!interpretation.error) interpretation.lines.insert(interpretation.lines.begin(), lead.begin(), lead.end());
+        return printView(o, chart.lines(), nullptr, interpretation, refused);
+    }
     // As the main window does: the session turns to the hour family and builds that hour's chart.
     const HourChartForDay hour = session.turnToHourFamily(o.integer("day-option", 0, 0, 3), choices);
     if (hour.calendar.error) {

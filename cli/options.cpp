@@ -2,6 +2,7 @@
 
 #include "cli/chart_output.h"
 #include "datafiles/data_files.h"
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +13,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <chrono>
 #include <iostream>
 #include <limits>
-#include <unistd.h>
 
 namespace zorkan::cli {
 namespace {
@@ -26,13 +27,12 @@ struct LocalNow {
 };
 
 LocalNow localNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const platform::LocalClock clock = platform::localClockNow();
+    const std::tm& local = clock.local;
     LocalNow n;
     n.date = CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
     n.time = TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, 0};
-    n.utcMinusLocalMinutes = -static_cast<double>(local.tm_gmtoff) / 60;
+    n.utcMinusLocalMinutes = -static_cast<double>(clock.utcOffsetSeconds) / 60;
     return n;
 }
 
@@ -313,11 +313,15 @@ CalendarRun calendarRunFromOptions(const Options& o, std::shared_ptr<const TzDat
     run.tz = std::move(tz);
 
     std::optional<double> machineOffset;
+    std::optional<UtcInstant> utcNow;
     if (o.has("now")) {
         const LocalNow now = localNow();
         run.date = now.date;
         run.time = now.time;
         machineOffset = now.utcMinusLocalMinutes;
+        utcNow = utcOfUnixMilliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count());
     }
     if (auto d = o.value("date")) {
         auto date = parseIsoDate(*d);
@@ -344,6 +348,16 @@ CalendarRun calendarRunFromOptions(const Options& o, std::shared_ptr<const TzDat
     set.trueSolarTime = o.has("true-solar-time");
     set.zoneName = o.value("zone").value_or("");
     if (!set.zoneName.empty()) requireKnownZone(*run.tz, set.zoneName);
+    if (utcNow && !o.has("date") && !o.has("time")) {
+        // "Now" is the current instant on the chosen zone's clock, which need not be the computer's.
+        SessionSettings chosen;
+        chosen.solarTime.zoneName = set.zoneName;
+        chosen.solarTime.zoneMinutesText = o.value("zone-minutes").value_or(formatMinutes(*machineOffset));
+        const DateTimeParts now = nowOnChosenClock(*run.tz, chosen, *utcNow,
+                                                   CivilInstant(encodeDays(run.date, run.time)));
+        run.date = now.date;
+        run.time = now.time;
+    }
     // The window counts a field that is no number as 0; a command line that says so is a mistake.
     set.longitudeText = o.value("longitude").value_or("0.0");
     if (!parseFixedNumber(set.longitudeText))

@@ -1,5 +1,7 @@
 #include "datafiles/data_files.h"
 
+#include "platform/process.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -23,9 +25,12 @@ std::string joined(const fs::path& folder, const std::string& name) {
 
 DataLocations processDataLocations() {
     DataLocations where;
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) where.executableFolder = self.parent_path();
+    where.executableFolder = platform::executableFolder();
+#ifdef _WIN32
+    // A Windows copy keeps its data beside the program (tzdata too): there is no system folder.
+    where.systemFolder.clear();
+    where.systemTzSource.clear();
+#endif
     return where;
 }
 

@@ -21,7 +21,7 @@ struct DataLocations {
     std::filesystem::path systemTzSource = "/usr/share/zoneinfo/tzdata.zi";
 };
 
-// The places of this process: its working folder and the folder of /proc/self/exe.
+// The places of this process: its working folder and the folder of its executable.
 DataLocations processDataLocations();
 
 // The folders searched, in order, without repeats (the working folder as an empty path).

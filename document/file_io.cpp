@@ -3,27 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <random>
 #include <utility>
-#include <vector>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/file_system.h"
 
 namespace zorkan::document {
 namespace {
-
-constexpr int kMaxLinkHops = 40; // as the kernel's limit for a path (ELOOP)
-
-// Our temporary files: this prefix and six characters from kNameCharacters.
-constexpr std::string_view kTemporaryPrefix = ".zorkan-";
-constexpr size_t kTemporarySuffixLength = 6;
-constexpr std::string_view kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr int kNameAttempts = 100;
-constexpr time_t kStaleTemporarySeconds = 24 * 60 * 60;
 
 std::string systemReason(int error) { return std::strerror(error); }
 
@@ -34,105 +19,8 @@ struct Reason {
 };
 Reason systemFailure(int error) { return {systemReason(error), systemReason(error)}; }
 
-FileStatus writeFailure(const std::string& path, const Reason& reason) {
-    return FileStatus{false, "Не удалось сохранить файл " + printableName(path) + ": " + reason.russian, reason.english};
-}
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The kernel's protected_symlinks rule: in a sticky world-writable folder, a link is followed only
-// by its owner or when it belongs to the folder's owner.
-bool plantedLink(const std::string& link, const struct stat& linkInfo) {
-    struct stat folder {};
-    if (stat(folderOf(link).c_str(), &folder) != 0) return false;
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return shared && linkInfo.st_uid != geteuid() && linkInfo.st_uid != folder.st_uid;
-}
-
-// Follows symbolic links to the final target (which need not exist yet).
-std::optional<Reason> resolveLinks(const std::string& path, std::string& target) {
-    target = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat st {};
-        if (lstat(target.c_str(), &st) != 0) {
-            if (errno == ENOENT) return std::nullopt;
-            return systemFailure(errno);
-        }
-        if (!S_ISLNK(st.st_mode)) return std::nullopt;
-        if (plantedLink(target, st)) {
-            const std::string link = printableName(target);
-            return Reason{"символическая ссылка " + link +
-                              " лежит в общей папке и принадлежит другому пользователю; по такой ссылке "
-                              "файл не сохраняется",
-                          "the symbolic link " + link +
-                              " lies in a shared sticky folder and belongs to another user; it is not followed"};
-        }
-        std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = readlink(target.c_str(), buffer.data(), buffer.size());
-        if (n < 0) return systemFailure(errno);
-        const std::string link(buffer.data(), static_cast<size_t>(n));
-        target = !link.empty() && link[0] == '/' ? link : folderOf(target) + "/" + link;
-    }
-    return systemFailure(ELOOP);
-}
-
-mode_t currentUmask() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-std::string randomTemporaryName(const std::string& folder) {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, kNameCharacters.size() - 1);
-    std::string name = folder + "/" + std::string(kTemporaryPrefix);
-    for (size_t i = 0; i < kTemporarySuffixLength; ++i) name += kNameCharacters[pick(generator)];
-    return name;
-}
-
-bool isOurTemporaryName(std::string_view name) {
-    if (name.size() != kTemporaryPrefix.size() + kTemporarySuffixLength || name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix)
-        return false;
-    return name.substr(kTemporaryPrefix.size()).find_first_not_of(kNameCharacters) == std::string_view::npos;
-}
-
-// Removes temporaries of ours that a killed save left: our name, a regular file of the saver's,
-// untouched for a day (a save in progress elsewhere is never that old).
-void removeStaleTemporaries(const std::string& folder) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return;
-    const time_t now = std::time(nullptr);
-    while (const dirent* entry = readdir(dir)) {
-        if (!isOurTemporaryName(entry->d_name)) continue;
-        struct stat st {};
-        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && now - st.st_mtime > kStaleTemporarySeconds)
-            unlinkat(dirfd(dir), entry->d_name, 0);
-    }
-    closedir(dir);
-}
+const Reason kNotRegular{"это не обычный файл, а устройство, канал или сокет",
+                         "it is no regular file but a device, a fifo or a socket"};
 
 // The folder cannot take a new file: the message names the folder, not only the file.
 Reason folderFailure(const std::string& folder, int error) {
@@ -142,79 +30,37 @@ Reason folderFailure(const std::string& folder, int error) {
             "the folder " + shown + " cannot be written (" + systemReason(error) + ")"};
 }
 
-struct Existing {
-    bool exists = false;
-    struct stat info {};
-};
-
-// Gives the new content the old file's permission bits (and owner, where the process may), or a
-// new file's.
-bool setMode(int fd, const Existing& existing) {
-    if (!existing.exists) return fchmod(fd, 0666 & ~currentUmask()) == 0;
-    if (fchmod(fd, existing.info.st_mode & 07777) != 0) return false;
-    // Only root may give the file back to its owner; for anyone else it is theirs already.
-    if (existing.info.st_uid != geteuid() || existing.info.st_gid != getegid()) {
-        if (fchown(fd, existing.info.st_uid, existing.info.st_gid) != 0) {
-            // Not permitted: the new file stays the saver's, as a new file would be.
-        }
+// The platform's failure in words; maxBytes for a file too large to read.
+Reason reasonOf(const platform::FileError& failure, size_t maxBytes = 0) {
+    using Kind = platform::FileError::Kind;
+    switch (failure.kind) {
+    case Kind::System: break;
+    case Kind::PlantedLink: {
+        const std::string link = printableName(failure.name);
+        return {"символическая ссылка " + link +
+                    " лежит в общей папке и принадлежит другому пользователю; по такой ссылке файл не сохраняется",
+                "the symbolic link " + link + " lies in a shared sticky folder and belongs to another user; it is not followed"};
     }
-    return true;
-}
-
-bool fillAndFlush(int fd, const Existing& existing, std::string_view bytes) {
-    return setMode(fd, existing) && writeAll(fd, bytes) && fsync(fd) == 0;
-}
-
-// Gives the unnamed file fd a short random name in the folder. Returns the errno of a failure,
-// or 0.
-int linkUnnamed(int fd, const std::string& folder, std::string& name) {
-    const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = randomTemporaryName(folder);
-        // Without /proc only a process that may read any file links by descriptor.
-        if (linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-        int error = errno;
-        if (error != EEXIST && linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-        if (error != EEXIST) error = errno;
-        if (error != EEXIST) return error;
+    case Kind::ReparsePoint: {
+        const std::string link = printableName(failure.name);
+        return {link + " — символическая ссылка или точка соединения; по таким ссылкам файл не сохраняется",
+                link + " is a symbolic link or a junction; it is not followed"};
     }
-    return EEXIST;
-}
-
-// The content written into an unnamed temporary file in the folder, then linked under a short
-// name. Returns the errno of a failure (0 on success); ENOTSUP when the folder has no unnamed files
-// or they cannot be linked, for the named way to take over.
-int writeUnnamed(const std::string& folder, const Existing& existing, std::string_view bytes, std::string& temporary) {
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) return ENOTSUP; // an old kernel or a file system without them; the named way says why
-    if (!fillAndFlush(fd, existing, bytes)) {
-        const int error = errno;
-        close(fd);
-        return error;
+    case Kind::NotRegular: return kNotRegular;
+    case Kind::ReadOnly:
+        return {systemReason(EACCES) + " (файл только для чтения)", systemReason(EACCES) + " (the file is read-only)"};
+    case Kind::HardLinks: {
+        const std::string links = std::to_string(failure.count);
+        return {"у файла " + links + " жёстких ссылок; замена отделила бы его от остальных имён. Сохраните под другим именем",
+                "the file has " + links + " hard links; replacing it would split it from its other names. Save under another name"};
     }
-    const int error = linkUnnamed(fd, folder, temporary);
-    close(fd);
-    return error == 0 || error == EEXIST ? error : ENOTSUP;
-}
-
-// The same with a temporary file named from its creation.
-int writeNamed(const std::string& folder, const Existing& existing, std::string_view bytes, std::string& temporary,
-               bool& created) {
-    created = false;
-    int fd = -1;
-    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-        temporary = randomTemporaryName(folder);
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) return errno;
+    case Kind::Folder: return folderFailure(failure.name, failure.error);
+    case Kind::TooLarge: {
+        const std::string limit = std::to_string(maxBytes);
+        return {"файл больше " + limit + " байт, это не файл программы", "the file is larger than " + limit + " bytes"};
     }
-    if (fd < 0) return EEXIST;
-    created = true;
-    if (!fillAndFlush(fd, existing, bytes)) {
-        const int error = errno;
-        close(fd);
-        return error;
     }
-    return close(fd) == 0 ? 0 : errno;
+    return systemFailure(failure.error);
 }
 
 } // namespace
@@ -222,117 +68,20 @@ int writeNamed(const std::string& folder, const Existing& existing, std::string_
 FileStatus writeFileAtomically(const std::string& path, std::string_view bytes) {
     if (path.empty())
         return FileStatus{false, "Не удалось сохранить файл: имя файла не задано", "no file name was given"};
-    std::string target;
-    if (const auto failure = resolveLinks(path, target)) return writeFailure(path, *failure);
-    if (nameOf(target).empty()) return writeFailure(path, systemFailure(EISDIR));
-
-    Existing existing;
-    existing.exists = stat(target.c_str(), &existing.info) == 0;
-    if (!existing.exists && errno != ENOENT) return writeFailure(path, systemFailure(errno));
-    if (existing.exists) {
-        const struct stat& st = existing.info;
-        if (S_ISDIR(st.st_mode)) return writeFailure(path, systemFailure(EISDIR));
-        if (!S_ISREG(st.st_mode))
-            return writeFailure(path, {"это не обычный файл, а устройство, канал или сокет",
-                                       "it is no regular file but a device, a fifo or a socket"});
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return writeFailure(path, {systemReason(EACCES) + " (файл только для чтения)",
-                                       systemReason(EACCES) + " (the file is read-only)"});
-        if (access(target.c_str(), W_OK) != 0) return writeFailure(path, systemFailure(errno));
-        if (st.st_nlink > 1) {
-            const std::string links = std::to_string(st.st_nlink);
-            return writeFailure(path, {"у файла " + links +
-                                           " жёстких ссылок; замена отделила бы его от остальных имён. "
-                                           "Сохраните под другим именем",
-                                       "the file has " + links +
-                                           " hard links; replacing it would split it from its other names. "
-                                           "Save under another name"});
-        }
-    }
-
-    const std::string folder = folderOf(target);
-    removeStaleTemporaries(folder);
-    std::string temporary;
-    int error = writeUnnamed(folder, existing, bytes, temporary);
-    if (error == ENOTSUP) {
-        bool created = false;
-        error = writeNamed(folder, existing, bytes, temporary, created);
-        if (error != 0) {
-            if (created) unlink(temporary.c_str());
-            return writeFailure(path, created ? systemFailure(error) : folderFailure(folder, error));
-        }
-    } else if (error != 0) {
-        return writeFailure(path, systemFailure(error));
-    }
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        error = errno;
-        unlink(temporary.c_str());
-        return writeFailure(path, systemFailure(error));
-    }
-    // The rename itself reaches the disk with the folder's entry.
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
+    if (const auto failure = platform::replaceFile(path, bytes)) {
+        const Reason reason = reasonOf(*failure);
+        return FileStatus{false, "Не удалось сохранить файл " + printableName(path) + ": " + reason.russian, reason.english};
     }
     return FileStatus{true, {}, {}};
 }
 
 FileContent readFileLimited(const std::string& path, size_t maxBytes) {
-    const auto failure = [&](const Reason& reason) {
-        return FileContent{std::nullopt, "Не удалось открыть файл " + printableName(path) + ": " + reason.russian,
-                           reason.english};
-    };
-    const auto notRegular = [&] {
-        return failure({"это не обычный файл, а устройство, канал или сокет",
-                        "it is no regular file but a device, a fifo or a socket"});
-    };
     if (path.empty()) return FileContent{std::nullopt, "Не удалось открыть файл: имя файла не задано", "no file name was given"};
-    // Checked before the open, which would wait for a writer on a fifo; the open itself does not
-    // wait either, and the open file is checked again.
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return failure(systemFailure(errno));
-    if (S_ISDIR(st.st_mode)) return failure(systemFailure(EISDIR));
-    if (!S_ISREG(st.st_mode)) return notRegular();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return failure(systemFailure(errno));
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = errno;
-        close(fd);
-        return S_ISREG(st.st_mode) ? failure(systemFailure(error)) : notRegular();
-    }
-    const std::string limit = std::to_string(maxBytes);
-    const Reason tooLarge{"файл больше " + limit + " байт, это не файл программы",
-                          "the file is larger than " + limit + " bytes"};
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        close(fd);
-        return failure(tooLarge);
-    }
-    // The file's size, and one byte more to see its end at once.
-    std::string bytes(static_cast<size_t>(st.st_size) + 1, '\0');
-    size_t size = 0;
-    while (true) {
-        if (size == bytes.size()) { // a file that grew while it was read
-            if (size > maxBytes) {
-                close(fd);
-                return failure(tooLarge);
-            }
-            bytes.resize(std::min(maxBytes + 1, size * 2 + 4096));
-        }
-        const ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            return failure(systemFailure(error));
-        }
-        if (n == 0) break;
-        size += static_cast<size_t>(n);
-    }
-    close(fd);
-    if (size > maxBytes) return failure(tooLarge);
-    bytes.resize(size);
-    return FileContent{std::move(bytes), {}, {}};
+    platform::ReadResult read = platform::readRegularFile(path, maxBytes);
+    if (read.bytes) return FileContent{std::move(read.bytes), {}, {}};
+    const Reason reason = reasonOf(read.error, maxBytes);
+    return FileContent{std::nullopt, "Не удалось открыть файл " + printableName(path) + ": " + reason.russian,
+                       reason.english};
 }
 
 std::string printableName(std::string_view name) {
@@ -390,7 +139,9 @@ std::string withRussianReason(std::string message) {
         {EPERM, "операция не разрешена"},
         {EROFS, "файловая система только для чтения"},
         {ENOSPC, "на диске нет места"},
+#ifdef EDQUOT // not on Windows, whose quota errors come as a full disk
         {EDQUOT, "превышена дисковая квота"},
+#endif
         {ENAMETOOLONG, "слишком длинное имя файла"},
         {ELOOP, "слишком много символических ссылок"},
         {EIO, "ошибка ввода-вывода"},

@@ -22,6 +22,12 @@
 // - A replaced file keeps its permission bits (and, where the process may, its owner); a new file
 //   gets 0666 less the umask, as any other program would create it.
 //
+// On Windows (platform/file_system_windows.cpp) the temporary file is named from the start and moved
+// over the target with ReplaceFileW, which keeps the old file's attributes and security, or with
+// MoveFileExW written through; a target that is a symbolic link or junction is refused, since
+// Windows has no sticky folders by which to tell whose link it is; there are no permission bits.
+// The system calls live in platform/file_system.h; this file words their failures.
+//
 // Each failure comes in two wordings: a Russian message for the windows (with the file name) and
 // an English reason for the command line (without it). File names in messages are shown by
 // printableName.

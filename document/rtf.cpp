@@ -14,7 +14,7 @@ namespace zorkan::document {
 namespace {
 
 constexpr std::string_view kChartFamily = kChartFontFamilies[0];
-constexpr std::string_view kChartFallback = kChartFontFamilies[1];
+constexpr std::string_view kChartFallback = kChartFallbackFamily;
 constexpr int kDefaultHalfPoints = 24; // RTF's size when a document names none
 constexpr int kMaxHalfPoints = 3276;    // the largest size a reader takes (1638 pt)
 constexpr char32_t kReplacement = kReplacementCharacter;

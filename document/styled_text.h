@@ -22,9 +22,18 @@ struct Colour {
 };
 
 // The chart font and its stand-ins, in order of preference: box drawing and ideographs are all
-// full width in each of them, so the grid lines up whichever one a system has.
-inline constexpr std::string_view kChartFontFamilies[] = {"SimHei", "WenQuanYi Zen Hei", "Noto Sans CJK SC"};
-inline constexpr std::string_view kChartFontFamily = kChartFontFamilies[0];
+// full width in each of them, so the grid lines up whichever one a system has. On Windows its own
+// CJK families follow SimHei (an optional font there, while SimSun and Microsoft YaHei come with
+// every Windows 10); Linux systems are not given their names, which fontconfig might alias to
+// some other font. kChartFallbackFamily is the one the RTF files name beside SimHei.
+inline constexpr std::string_view kChartFontFamily = "SimHei";
+inline constexpr std::string_view kChartFallbackFamily = "WenQuanYi Zen Hei";
+#ifdef _WIN32
+inline constexpr std::string_view kChartFontFamilies[] = {kChartFontFamily, "SimSun", "Microsoft YaHei",
+                                                          kChartFallbackFamily, "Noto Sans CJK SC"};
+#else
+inline constexpr std::string_view kChartFontFamilies[] = {kChartFontFamily, kChartFallbackFamily, "Noto Sans CJK SC"};
+#endif
 
 struct CharStyle {
     std::string family{kChartFontFamily};

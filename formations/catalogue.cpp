@@ -102,13 +102,13 @@ std::optional<FormationIndex> formationByName(std::string_view name) {
 }
 
 std::vector<FormationIndex> formationsNamed(std::string_view name) {
-    if (const auto one = formationByName(name)) return {*one};
-    std::vector<FormationIndex> group;
+    std::vector<FormationIndex> named;
     const std::vector<CatalogueEntry>& all = formationEntries();
     for (FormationIndex i = 0; i < all.size(); ++i) {
-        if (!all[i].group.empty() && all[i].group == name) group.push_back(i);
+        if (all[i].id == name || all[i].chinese == name || (!all[i].group.empty() && all[i].group == name))
+            named.push_back(i);
     }
-    return group;
+    return named;
 }
 
 } // namespace zorkan::formations

@@ -37,8 +37,8 @@ const CatalogueEntry* stemPairEntry(Stem heaven, Stem earth);
 
 // The formation with this id or Chinese name.
 std::optional<FormationIndex> formationByName(std::string_view name);
-// The formations a query name stands for: one, by id or Chinese name, or every member of a group
-// (三奇得使, 九遁, ...). Empty for an unknown name.
+// The formations a query name stands for: every entry with that id or Chinese name, and every
+// member of a group of that name (三奇得使, 九遁, 门生宫, ...). Empty for an unknown name.
 std::vector<FormationIndex> formationsNamed(std::string_view name);
 
 // The text of resources/formations.tsv as compiled in.

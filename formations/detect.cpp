@@ -4,20 +4,13 @@
 #include <string>
 
 #include "chart/symbols.h"
+#include "formations/elements.h"
 #include "formations/rules.h"
 
 namespace zorkan::formations {
 namespace {
 
 using rules::bit;
-
-// The five elements: 木 火 土 金 水; each generates the next and overcomes the one after it.
-enum Element { Wood, Fire, Earth, Metal, Water };
-constexpr int kElements = 5;
-// By palace 1..9 (坎 水, 坤 土, 震 巽 木, 中 土, 乾 兑 金, 艮 土, 离 火) and by door 1..8 (休 水, 生 土,
-// 伤 杜 木, 景 火, 死 土, 惊 開 金); index 0 is unused.
-constexpr std::array<Element, 10> kPalaceElement = {Earth, Water, Earth, Wood, Wood, Earth, Metal, Metal, Earth, Fire};
-constexpr std::array<Element, 9> kDoorElement = {Earth, Water, Earth, Wood, Wood, Fire, Earth, Metal, Metal};
 
 DoorRelation relationOf(Element door, Element palace) {
     if (door == palace) return DoorRelation::Same;
@@ -98,7 +91,7 @@ int finestPillar(ChartFamily family) {
 }
 
 struct PillarStems {
-    std::array<std::uint16_t, 7> mask{}; // by PillarRef; 0: not known to this chart
+    std::array<std::uint16_t, 8> mask{}; // by PillarRef; 0: not known to this chart
 };
 
 PillarStems pillarStems(const Chart& chart, const FourPillars& pillars) {
@@ -112,8 +105,10 @@ PillarStems pillarStems(const Chart& chart, const FourPillars& pillars) {
     }
     const Stem leader = DecadeStem(chart.decade);
     constexpr int kGeng = 7;
-    if (chart.family != ChartFamily::TaiYi && leader.value() != kGeng)
-        p.mask[static_cast<std::size_t>(rules::PillarRef::Leader)] = bit(leader.value());
+    if (chart.family != ChartFamily::TaiYi) {
+        p.mask[static_cast<std::size_t>(rules::PillarRef::DecadeYi)] = bit(leader.value());
+        if (leader.value() != kGeng) p.mask[static_cast<std::size_t>(rules::PillarRef::Leader)] = bit(leader.value());
+    }
     return p;
 }
 
@@ -226,6 +221,12 @@ bool chartRuleHolds(rules::ChartRuleKind kind, const ChartFacts& facts, const Ch
     case rules::ChartRuleKind::HourOvercomesDay: {
         constexpr int kOvercomingStep = 6; // 甲 day, 庚 hour; 乙 day, 辛 hour; ...
         return hourly && stemOf(pillars.hour).value() == (stemOf(pillars.day).value() - 1 + kOvercomingStep) % 10 + 1;
+    }
+    case rules::ChartRuleKind::TianFuHour:
+    case rules::ChartRuleKind::TianXianHour: {
+        const auto& hours = kind == rules::ChartRuleKind::TianFuHour ? rules::hoursOfTianFu() : rules::hoursOfTianXian();
+        constexpr int kPairs = 5;
+        return hourly && hours[static_cast<std::size_t>((stemOf(pillars.day).value() - 1) % kPairs)] == pillars.hour;
     }
     case rules::ChartRuleKind::HourInTomb:
         if (!hourly) return false;

@@ -7,6 +7,12 @@
 namespace zorkan::formations::rules {
 namespace {
 
+// Palaces by door 1..8, star home 1..9 and stem 1..10; 0: none. See rules.h.
+constexpr std::array<int, 9> kDoorTomb = {0, 4, 4, 2, 2, 6, 4, 8, 8};
+constexpr std::array<int, 10> kStarTomb = {0, 4, 4, 2, 2, 4, 8, 8, 4, 6};
+constexpr std::array<int, 11> kStemTomb = {0, 0, 2, 6, 8, 6, 8, 8, 4, 4, 2};
+constexpr std::array<int, 11> kPunishment = {0, 0, 0, 0, 0, 3, 2, 8, 9, 4, 4};
+
 // Stems (1 甲 .. 10 癸).
 constexpr std::uint16_t Yi = bit(2), Bing = bit(3), Ding = bit(4), Wu = bit(5), Ji = bit(6), Geng = bit(7),
                         Xin = bit(8), Ren = bit(9), Gui = bit(10);
@@ -15,12 +21,10 @@ constexpr std::uint16_t kDingJiGui = Ding | Ji | Gui;
 // Doors (1 休 生 伤 杜 景 死 惊 開 8).
 constexpr std::uint16_t Rest = bit(1), Life = bit(2), Harm = bit(3), Block = bit(4), View = bit(5), Death = bit(6),
                         Fear = bit(7), Open = bit(8);
-constexpr std::uint16_t kGoodDoors = Open | Rest | Life;
+constexpr std::uint16_t kGoodDoors = Open | Rest | Life;              // 三吉门
+constexpr std::uint16_t kBadDoors = Harm | Block | View | Death | Fear; // 五凶门
 // Heaven-ring deities (1 值符 螣蛇 太阴 六合 白虎 玄武 九地 九天 8).
 constexpr std::uint16_t TaiYin = bit(3), LiuHe = bit(4), JiuDi = bit(7), JiuTian = bit(8);
-// Stars by home palace.
-constexpr std::uint16_t Peng = bit(1), Rui = bit(2), Chong = bit(3), Fu = bit(4), Qin = bit(5), XinStar = bit(6),
-                        Zhu = bit(7), RenStar = bit(8), Ying = bit(9);
 // Palaces.
 constexpr std::uint16_t P1 = bit(1), P2 = bit(2), P3 = bit(3), P4 = bit(4), P6 = bit(6), P7 = bit(7), P8 = bit(8),
                         P9 = bit(9);
@@ -34,6 +38,10 @@ PalaceRule stems(const char* id, std::uint16_t heaven, std::uint16_t earth) {
 PalaceRule heavenIn(const char* id, std::uint16_t heaven, std::uint16_t palaces) {
     PalaceRule r{id};
     r.heaven = heaven;
+    r.palaces = palaces;
+    return r;
+}
+PalaceRule inPalaces(PalaceRule r, std::uint16_t palaces) {
     r.palaces = palaces;
     return r;
 }
@@ -74,9 +82,10 @@ PalaceRule starIn(const char* id, std::uint16_t stars, std::uint16_t palaces) {
     r.palaces = palaces;
     return r;
 }
-PalaceRule relation(const char* id, DoorRelation relation) {
+PalaceRule relation(const char* id, DoorRelation relation, std::uint16_t doors = 0) {
     PalaceRule r{id};
     r.relation = relation;
+    r.doors = doors;
     return r;
 }
 
@@ -89,16 +98,25 @@ const std::vector<PalaceRule> kQiInPalace = {
 };
 
 // A 仪 of the heaven plate in the palace whose branch punishes its 甲's branch.
-const std::vector<PalaceRule> kPunishment = {
-    heavenIn("liuyi_jixing", Wu, P3),  heavenIn("liuyi_jixing", Ji, P2),  heavenIn("liuyi_jixing", Geng, P8),
-    heavenIn("liuyi_jixing", Xin, P9), heavenIn("liuyi_jixing", Ren | Gui, P4),
-};
+std::vector<PalaceRule> punishmentRules() {
+    std::vector<PalaceRule> rows;
+    for (int s = 1; s <= 10; ++s) {
+        if (kPunishment[static_cast<std::size_t>(s)]) rows.push_back(heavenIn("liuyi_jixing", bit(s), bit(kPunishment[static_cast<std::size_t>(s)])));
+    }
+    return rows;
+}
+const std::vector<PalaceRule> kPunishmentRules = punishmentRules();
 
 // Fixed stems over stems.
 const std::vector<PalaceRule> kStemOverStem = {
     stems("yi_deshi", Yi, Ji | Xin),        stems("bing_deshi", Bing, Wu | Geng),
-    stems("ding_deshi", Ding, Ren | Gui),   stems("qiyi_xianghe", Yi, Geng),
-    stems("qiyi_xianghe", Bing, Xin),       stems("qiyi_xianghe", Ding, Ren),
+    stems("ding_deshi", Ding, Ren | Gui),
+    // 天干五合 of a 奇 with a 仪, or of two 仪, either on top.
+    stems("qiyi_xianghe", Yi, Geng),        stems("qiyi_xianghe", Geng, Yi),
+    stems("qiyi_xianghe", Bing, Xin),       stems("qiyi_xianghe", Xin, Bing),
+    stems("qiyi_xianghe", Ding, Ren),       stems("qiyi_xianghe", Ren, Ding),
+    stems("qiyi_xianghe", Wu, Gui),         stems("qiyi_xianghe", Gui, Wu),
+    stems("qi_ge", Geng, kThreeQi),
     stems("qinglong_fanshou", Wu, Bing),    stems("feiniao_diexue", Bing, Wu),
     stems("da_ge", Geng, Gui),              stems("xiao_ge", Geng, Ren),
     stems("xing_ge", Geng, Ji),             stems("ying_ru_taibai", Bing, Geng),
@@ -112,9 +130,14 @@ const std::vector<PalaceRule> kStemOverPillar = {
     pillarOver("fei_gan_ge", PillarRef::Day, Geng),       overPillar("fu_gan_ge", Geng, PillarRef::Day),
     overPillar("sui_ge", Geng, PillarRef::Year),          overPillar("yue_ge", Geng, PillarRef::Month),
     overPillar("ri_ge", Geng, PillarRef::Day),            overPillar("shi_ge", Geng, PillarRef::Hour),
-    overPillar("bei_ge", Bing, PillarRef::AnyPillar),     overPillar("tianwang_sizhang", Gui, PillarRef::Hour),
+    overPillar("bei_ge", Bing, PillarRef::AnyPillar),
+    // The net of 癸 is low in 坎 and 坤, high in 艮 and 离, closed elsewhere (《烟波钓叟歌》).
+    inPalaces(overPillar("tianwang_sizhang", Gui, PillarRef::Hour), P3 | P4 | P6 | P7),
+    inPalaces(overPillar("tianwang_sizhang_low", Gui, PillarRef::Hour), P1 | P2),
+    inPalaces(overPillar("tianwang_sizhang_high", Gui, PillarRef::Hour), P8 | P9),
     overPillar("diwang_zhebi", Ren, PillarRef::Hour),
     pillarOver("fei_gong_ge", PillarRef::Leader, Geng), overPillar("fu_gong_ge", Geng, PillarRef::Leader),
+    overPillar("huan_yi", kThreeQi, PillarRef::DecadeYi), pillarOver("xiang_zuo", PillarRef::DecadeYi, kThreeQi),
 };
 
 // The nine hidden passages, the three deceptions, the five borrowings.
@@ -123,7 +146,7 @@ const std::vector<PalaceRule> kPassages = {
     passage("di_dun", Yi, Open, 0, Ji),
     passage("ren_dun", Ding, Rest, TaiYin),
     passage("shen_dun", Bing, Life, JiuTian),
-    passage("gui_dun", Ding, Rest | Open | Block, JiuDi),
+    passage("gui_dun", Ding, Rest, JiuDi),
     passage("feng_dun", Yi, kGoodDoors, 0, 0, P4),
     passage("yun_dun", Yi, kGoodDoors, 0, Xin),
     passage("long_dun", Yi, Rest, 0, 0, P1),
@@ -141,14 +164,14 @@ const std::vector<PalaceRule> kPassages = {
 
 // Doors and palaces: the five elements between them, the doors' tombs, the lead door at 丁.
 const std::vector<PalaceRule> kDoors = {
-    relation("men_sheng_gong", DoorRelation::DoorGenerates),
-    relation("gong_sheng_men", DoorRelation::PalaceGenerates),
+    // The nature of 生 and 制 follows the door: 吉门被克吉不就，凶门被克凶不起.
+    relation("men_sheng_gong", DoorRelation::DoorGenerates, kGoodDoors),
+    relation("men_sheng_gong_xiong", DoorRelation::DoorGenerates, kBadDoors),
+    relation("gong_sheng_men", DoorRelation::PalaceGenerates, kGoodDoors),
+    relation("gong_sheng_men_xiong", DoorRelation::PalaceGenerates, kBadDoors),
     relation("men_po", DoorRelation::DoorOvercomes),
-    relation("gong_po_men", DoorRelation::PalaceOvercomes),
-    doorIn("men_rumu", Harm | Block, P2),
-    doorIn("men_rumu", Rest | Life | Death, P4),
-    doorIn("men_rumu", View, P6),
-    doorIn("men_rumu", Fear | Open, P8),
+    relation("gong_po_men", DoorRelation::PalaceOvercomes, kGoodDoors),
+    relation("gong_po_men_xiong", DoorRelation::PalaceOvercomes, kBadDoors),
     [] {
         PalaceRule r{"yunu_shoumen"};
         r.earth = Ding;
@@ -157,12 +180,16 @@ const std::vector<PalaceRule> kDoors = {
     }(),
 };
 
-// Stars in their tombs: water and earth in 辰, wood in 未, fire in 戌, metal in 丑.
+// Doors and stars in their tombs: water and earth in 辰, wood in 未, fire in 戌, metal in 丑.
+std::vector<PalaceRule> tombRules() {
+    std::vector<PalaceRule> rows;
+    for (int d = 1; d <= 8; ++d) rows.push_back(doorIn("men_rumu", bit(d), bit(kDoorTomb[static_cast<std::size_t>(d)])));
+    for (int h = 1; h <= 9; ++h) rows.push_back(starIn("xing_rumu", bit(h), bit(kStarTomb[static_cast<std::size_t>(h)])));
+    return rows;
+}
+const std::vector<PalaceRule> kTombRules = tombRules();
+
 const std::vector<PalaceRule> kStars = {
-    starIn("xing_rumu", Chong | Fu, P2),
-    starIn("xing_rumu", Peng | Rui | Qin | RenStar, P4),
-    starIn("xing_rumu", Ying, P6),
-    starIn("xing_rumu", XinStar | Zhu, P8),
     [] {
         PalaceRule r{"zhifu_fuyin"};
         r.deities = bit(1); // 值符
@@ -173,7 +200,7 @@ const std::vector<PalaceRule> kStars = {
 
 std::vector<PalaceRule> joined() {
     std::vector<PalaceRule> all;
-    for (const auto* family : {&kQiInPalace, &kPunishment, &kStemOverStem, &kStemOverPillar, &kPassages, &kDoors, &kStars})
+    for (const auto* family : {&kQiInPalace, &kPunishmentRules, &kStemOverStem, &kStemOverPillar, &kPassages, &kDoors, &kTombRules, &kStars})
         all.insert(all.end(), family->begin(), family->end());
     return all;
 }
@@ -190,6 +217,7 @@ const std::vector<ChartRule>& chartRules() {
         {"xing_fuyin", ChartRuleKind::StarsAtHome},        {"xing_fanyin", ChartRuleKind::StarsOpposite},
         {"men_fuyin", ChartRuleKind::DoorsAtHome},         {"men_fanyin", ChartRuleKind::DoorsOpposite},
         {"wu_bu_yu_shi", ChartRuleKind::HourOvercomesDay}, {"shigan_rumu", ChartRuleKind::HourInTomb},
+        {"tian_fu_shi", ChartRuleKind::TianFuHour},        {"tian_xian_shi", ChartRuleKind::TianXianHour},
     };
     return kRules;
 }
@@ -202,6 +230,25 @@ const std::vector<JiaZi>& hoursInTomb() {
     };
     return kHours;
 }
+
+// By the day stem's pair 甲己 乙庚 丙辛 丁壬 戊癸; the two rules part only on 甲 and 己 days.
+const std::array<JiaZi, 5>& hoursOfTianFu() {
+    static const std::array<JiaZi, 5> kHours = {jiaZiOf(Stem(6), Branch(6)), jiaZiOf(Stem(1), Branch(9)),
+                                                jiaZiOf(Stem(1), Branch(7)), jiaZiOf(Stem(1), Branch(5)),
+                                                jiaZiOf(Stem(1), Branch(3))}; // 己巳 甲申 甲午 甲辰 甲寅
+    return kHours;
+}
+const std::array<JiaZi, 5>& hoursOfTianXian() {
+    static const std::array<JiaZi, 5> kHours = {jiaZiOf(Stem(1), Branch(1)), jiaZiOf(Stem(1), Branch(9)),
+                                                jiaZiOf(Stem(1), Branch(7)), jiaZiOf(Stem(1), Branch(5)),
+                                                jiaZiOf(Stem(1), Branch(3))}; // 甲子 甲申 甲午 甲辰 甲寅
+    return kHours;
+}
+
+int doorTombPalace(int door) { return door >= 1 && door <= 8 ? kDoorTomb[static_cast<std::size_t>(door)] : 0; }
+int starTombPalace(int home) { return home >= 1 && home <= 9 ? kStarTomb[static_cast<std::size_t>(home)] : 0; }
+int stemTombPalace(Stem s) { return kStemTomb[static_cast<std::size_t>(s.value())]; }
+int punishmentPalace(Stem s) { return kPunishment[static_cast<std::size_t>(s.value())]; }
 
 std::uint16_t qiInTombAt(Palace p) {
     static constexpr std::array<std::uint16_t, 10> kTomb = {0, 0, Yi, 0, 0, 0, Bing, 0, Ding, 0};

@@ -22,6 +22,7 @@ std::array<InterpretationSlots, 9> makeSlots() {
         const bool centre = palace == kCentre;
         s.door = centre ? -1 : slotOffset(palace, Slot::Door);
         s.heavenStem = centre ? -1 : slotOffset(palace, Slot::HeavenStem);
+        s.lodgedStem = centre ? -1 : slotOffset(palace, Slot::LodgedStem);
         s.gateMark = centre ? -1 : slotOffset(palace, Slot::GateMark);
         s.doorwayMark = centre ? -1 : slotOffset(palace, Slot::DoorwayMark);
     }
@@ -67,6 +68,9 @@ void addChartEntries(std::vector<InterpretationEntry>& entries, Palace p, std::u
     const std::string door = charAt(chart, s.door);
     const std::string heaven = charAt(chart, s.heavenStem);
     add(entries, joined(heaven, earth), files.steams);                      // E2
+    // The stem lodged with 天禽 beside the heaven stem stands over the same earth stem.
+    const std::string lodged = charAt(chart, s.lodgedStem);
+    if (!isBlank(lodged)) add(entries, joined(lodged, earth), files.steams);
     add(entries, joined(charAt(chart, s.outerStem), earth), files.steams);  // E3
     add(entries, joined(door, homeDoor(p)), files.men);                     // E4
     if (p != Palace(7)) {
@@ -157,7 +161,24 @@ std::vector<std::string> interpretationLines(const std::vector<PalaceBlock>& blo
     return lines;
 }
 
-Interpretation interpretHourChart(std::u32string_view chart, const std::string& folder) {
+std::vector<PalaceBlock> leadingFirst(std::vector<PalaceBlock> blocks, const std::vector<int>& leading) {
+    std::vector<PalaceBlock> ordered;
+    std::vector<bool> taken(blocks.size(), false);
+    for (int p : leading) {
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (!taken[i] && blocks[i].palace.value() == p) {
+                ordered.push_back(std::move(blocks[i]));
+                taken[i] = true;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (!taken[i]) ordered.push_back(std::move(blocks[i]));
+    }
+    return ordered;
+}
+
+Interpretation interpretHourChart(std::u32string_view chart, const std::string& folder, const std::vector<int>& leading) {
     Interpretation result;
     InterpretationFileLoad steams = InterpretationFile::Load(pathIn(folder, kSteamsFileName));
     if (!steams.file) {
@@ -169,7 +190,7 @@ Interpretation interpretHourChart(std::u32string_view chart, const std::string& 
         result.error = men.error;
         return result;
     }
-    result.lines = interpretationLines(hourBlocks(chart, InterpretationFiles{*men.file, *steams.file}));
+    result.lines = interpretationLines(leadingFirst(hourBlocks(chart, InterpretationFiles{*men.file, *steams.file}), leading));
     return result;
 }
 

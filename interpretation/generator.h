@@ -23,6 +23,7 @@ constexpr const char* kSteamsFileName = "steams.int";
 struct InterpretationSlots {
     int door;        // first character of the door slot (休 of 休门)
     int heavenStem;
+    int lodgedStem;  // the centre's stem riding with 天禽 beside the heaven stem
     int earthStem;
     int outerStem;
     int gateMark;    // heaven-gate mark, or the outer ring's rider
@@ -63,8 +64,12 @@ struct InterpretationFiles {
     const InterpretationFile& steams;
 };
 
-// Hour mode: nine blocks; E2 to E8 of each palace read from the chart text.
+// Hour mode: nine blocks; E2 to E8 of each palace read from the chart text, and beside E2 the
+// lodged stem over the earth stem where a palace shows one.
 std::vector<PalaceBlock> hourBlocks(std::u32string_view chart, const InterpretationFiles& files);
+// The blocks of the palaces in `leading` (1..9) first, in that order, then the others as they were:
+// the palaces a question reads lead the interpretation.
+std::vector<PalaceBlock> leadingFirst(std::vector<PalaceBlock> blocks, const std::vector<int>& leading);
 // Day mode: the hour chart's door over the day chart's door (E1) in each outer palace; with the
 // hour chart's entries, also E2 to E8 of the hour chart and the centre's block.
 std::vector<PalaceBlock> dayBlocks(std::u32string_view dayChart, std::u32string_view hourChart,
@@ -81,7 +86,8 @@ struct Interpretation {
     std::vector<std::string> lines;
     std::optional<std::string> error;
 };
-Interpretation interpretHourChart(std::u32string_view chart, const std::string& folder = {});
+Interpretation interpretHourChart(std::u32string_view chart, const std::string& folder = {},
+                                  const std::vector<int>& leading = {});
 Interpretation interpretDayChart(std::u32string_view dayChart, std::u32string_view hourChart, bool withHourEntries,
                                  const std::string& folder = {});
 

@@ -1,6 +1,7 @@
 #include "session/chart_session.h"
 
 #include "calendar/double_hour.h"
+#include "calendar/tzdb.h"
 #include "interpretation/generator.h"
 
 namespace zorkan {
@@ -24,6 +25,21 @@ SessionSettings withCorrectionFields(SessionSettings settings) {
     if (const auto seconds = parseClockSeconds(settings.solarTime.correctionMagnitudeText))
         settings.correction = SignedSpan{settings.solarTime.correctionSignText == "-" ? -1 : 1, *seconds};
     return settings;
+}
+
+DateTimeParts nowOnChosenClock(const TzDatabase& tz, const std::optional<SessionSettings>& settings,
+                               UtcInstant utcNow, CivilInstant computerClock) {
+    double wallClock = computerClock.days;
+    if (settings) {
+        const SolarTimeSettings& set = settings->solarTime;
+        if (tz.exists(set.zoneName)) {
+            const TzResult<CivilInstant> local = tz.utcToLocal(utcNow, set.zoneName);
+            if (const auto* value = std::get_if<CivilInstant>(&local)) wallClock = value->days;
+        } else if (const auto minutes = parseFixedNumber(set.zoneMinutesText)) {
+            wallClock = utcNow.days - *minutes / kMinutesPerDay;
+        }
+    }
+    return splitDays(wallClock);
 }
 
 ChartSession::ChartSession(const TzDatabase& tz) : tz_(&tz) {}

@@ -51,6 +51,12 @@ struct ChartChoices {
     int destinyItem = 0; // 1..60 the destiny year
 };
 
+// The current moment on the chosen clock: the wall clock of the settings' zone at the instant
+// `utcNow` when the zone is known, otherwise UTC minus the settings' zone minutes; without settings
+// (or with zone minutes that are no number) the computer's own wall clock `computerClock`.
+DateTimeParts nowOnChosenClock(const TzDatabase& tz, const std::optional<SessionSettings>& settings,
+                               UtcInstant utcNow, CivilInstant computerClock);
+
 // The twelve charts of a day: 00:10, 02:10, ... 22:10 of the date.
 constexpr int kDayChartCount = 12;
 constexpr TimeOfDay kFirstDayChartTime{0, 10, 0, 0};

@@ -33,6 +33,7 @@
 #include "ChartView.h"
 #include "ChooserCaptions.h"
 #include "FormationsPanel.h"
+#include "QuestionPanel.h"
 #include "MainUnit.h"
 #include "Navigation.h"
 #include "InfoUnit.h"
@@ -52,7 +53,7 @@ using namespace zorkan;
 
 namespace {
 
-const QDateTime kNow(QDate(2021, 5, 14), QTime(12, 0, 0)); // the test's fixed "now"
+const QDateTime kNow(QDate(2021, 5, 14), QTime(12, 0, 0), Qt::UTC); // the test's fixed "now", on a UTC computer
 
 QString templateText() { return QString::fromStdString(ChartGrid::emptyTemplate().text()); }
 
@@ -916,6 +917,18 @@ private slots:
         QVERIFY(errors_.isEmpty());
     }
 
+    // A Moscow chart on a UTC computer: "now" is the computer's instant on Moscow's clock.
+    void nowButtonShowsTheChosenZonesClock() {
+        program_.reset();
+        fixture_.newConfiguration(QByteArray(zorkan::test_support::ProgramFixture::kWithoutSplash) +
+                                  "ComboBoxTZ_Text=Europe/Moscow\nMaskEditTZ_Text=-180\nMaskEditDolg_Text=37.37\n");
+        startProgram();
+        QTest::mouseClick(form()->findChild<QToolButton*>(QStringLiteral("ButtonNow")), Qt::LeftButton);
+        QCOMPARE(form()->dateEdit()->date(), kNow.date());
+        QCOMPARE(form()->timeEdit()->time(), QTime(15, 0));
+        QVERIFY(errors_.isEmpty());
+    }
+
     void navigatorMovesTheDateAndBuilds() {
         setMoment(QDate(2021, 3, 15), QTime(10, 0));
         QTest::mouseClick(form()->navigator()->monthForwardButton(), Qt::LeftButton);
@@ -1018,7 +1031,7 @@ private slots:
                  qPrintable(QString("%1 > %2").arg(view->document()->size().height()).arg(view->viewport()->height())));
         // The formations line under the chart comes on top of the design's height.
         const int b = 1 + Scaled(90) + Scaled(28);
-        const int line = form()->formationsPanel()->height();
+        const int line = (form()->formationsPanel()->height() + form()->questionPanel()->height());
         QCOMPARE(form()->height(), roundHalfEven(b + Scaled(90) + f * (Scaled(708) - Scaled(90) - b)) + line);
         if (screenDotsPerInch() == 120 && percent == 120) { // the design's own example
             QCOMPARE(form()->width(), 907);
@@ -1050,7 +1063,7 @@ private slots:
         const int b = 1 + Scaled(90) + Scaled(28);
         const double next = (zoom->value() + 1) / 100.0;
         QVERIFY(roundHalfEven(Scaled(756) * next) + frame.width() > available.width() ||
-                roundHalfEven(b + Scaled(90) + next * (Scaled(708) - Scaled(90) - b)) + form()->formationsPanel()->height() +
+                roundHalfEven(b + Scaled(90) + next * (Scaled(708) - Scaled(90) - b)) + (form()->formationsPanel()->height() + form()->questionPanel()->height()) +
                         frame.height() > available.height());
     }
 
@@ -1105,7 +1118,7 @@ private slots:
     void geometryRule() {
         // Dragging the width keeps the height and re-centres; the control panel stays centred.
         form()->resize(form()->width() + 100, form()->height() + 50);
-        QCOMPARE(form()->height(), roundHalfEven(Scaled(708) * 1.0) + form()->formationsPanel()->height());
+        QCOMPARE(form()->height(), roundHalfEven(Scaled(708) * 1.0) + (form()->formationsPanel()->height() + form()->questionPanel()->height()));
         QCOMPARE(form()->controlPanel()->x(), (form()->width() - form()->controlPanel()->width()) / 2);
         const QRect available = form()->screen()->availableGeometry();
         QVERIFY(qAbs(form()->frameGeometry().center().x() - available.center().x()) <= 1);

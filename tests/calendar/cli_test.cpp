@@ -3,7 +3,12 @@
 
 #include "support/cli_runner.h"
 
+#include "calendar/instant.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -45,6 +50,28 @@ TEST(Cli, CommaAsDecimalPointInLongitudeAndZoneMinutes) {
     EXPECT_EQ(k["zone_offset_minutes"], "-180");
     EXPECT_EQ(k["solar_correction"], "-00:27:00");
     EXPECT_EQ(k["solar_time"], "2021-06-01 11:33:00");
+}
+
+TEST(Cli, NowIsTheCurrentInstantOnTheChosenZonesClock) {
+    // On a UTC computer, Tokyo's "now" is nine hours ahead and converts back to the current UTC, not
+    // to nine hours before it; without a zone the computer's clock serves.
+    setenv("TZ", "UTC", 1);
+    struct Case {
+        const char* arguments;
+        int minutesAhead;
+    };
+    for (const Case c : {Case{"--zone Asia/Tokyo", 540}, Case{"--zone America/Sao_Paulo", -180}, Case{"", 0}}) {
+        SCOPED_TRACE(c.arguments);
+        const double before = zorkan::utcOfUnixMilliseconds(std::time(nullptr) * 1000LL).days;
+        const CliRun r = cli("calendar --now " + std::string(c.arguments) + " " + kTz);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto k = keys(r.out);
+        const auto civil = zorkan::parseIsoDateTime(k["civil_time"]);
+        const auto utc = zorkan::parseIsoDateTime(k["utc"]);
+        ASSERT_TRUE(civil && utc) << r.out;
+        EXPECT_EQ(std::lround((*civil - *utc) * 1440), c.minutesAhead) << r.out;
+        EXPECT_LT(std::fabs(*utc - before) * 1440, 2.0) << r.out;
+    }
 }
 
 TEST(Cli, ZoneMinutesTakenFromTheZoneAreWholeMinutes) {

@@ -295,6 +295,8 @@ struct Transition {
     int32_t after;
 };
 
+// The oracles below are the system's own readers of /usr/share/zoneinfo (zdump, the C library).
+#ifndef _WIN32
 // Transitions 1900-2037 of the zones as `zdump -v` reports them from the compiled files.
 std::optional<std::map<std::string, std::vector<Transition>>> zdumpTransitions(const std::vector<std::string>& zones) {
     std::string command = "zdump -v -c 1900,2038";
@@ -448,6 +450,7 @@ TEST(TzDatabase, EveryZoneAgreesWithTheCLibraryFrom1900To2037) {
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(zones, 300);
 }
+#endif
 
 // --- Loading one zone ----------------------------------------------------------------------------
 

@@ -257,12 +257,37 @@ TEST(ChartJson, FormationsAreThoseTheTextListsPalaceByPalace) {
             if (found.empty()) return;
             std::string line = std::to_string(palace);
             for (const json& f : found) line += " " + f["name"].get<std::string>();
+            if (found.front()["void"].get<bool>()) line += " 空"; // the palace's void, as the text marks it
             fromJson.push_back(line);
         };
         add(0, record["chart"]["formations"]);
         for (const json& p : record["chart"]["palaces"]) add(p["palace"].get<int>(), p["formations"]);
         EXPECT_EQ(fromJson, lines(cliOut("chart " + moment + " --formations").out));
     }
+}
+
+// A question and a destiny year: the record names the use palaces and the destiny's palace as the
+// text lines do, every palace has its state, and the record keeps to the schema.
+TEST(ChartJson, QuestionDestinyAndPalaceStates) {
+    const std::string moment = kSpring + " --question money --destiny 1 --season term";
+    const json record = onlyRecord(cliOut("chart " + moment + " --json"));
+    expectValid(record);
+    const json& chart = record["chart"];
+    std::string use = "use:";
+    for (const json& u : chart["question"]["use"])
+        use += std::string(use == "use:" ? " " : ", ") + u["symbol"].get<std::string>() + " " + std::to_string(u["palace"].get<int>());
+    const std::vector<std::string> text = lines(cliOut("chart " + moment + " --palace-states").out);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text[1], use);
+    EXPECT_EQ(text.back(), "destiny: " + chart["destiny"]["stem"].get<std::string>() + " " +
+                               std::to_string(chart["destiny"]["palace"].get<int>()));
+    for (const json& p : chart["palaces"]) {
+        const json& state = p["state"];
+        if (p["palace"].get<int>() == 5) continue;
+        EXPECT_FALSE(state["door"].is_null()) << p["palace"];
+        EXPECT_EQ(state["earth_stem_stage"].size(), p["trigram"] == "坤" || p["trigram"] == "巽" || p["trigram"] == "乾" || p["trigram"] == "艮" ? 2u : 1u);
+    }
+    EXPECT_FALSE(onlyRecord(cliOut("chart " + kSpring + " --json"))["chart"].contains("question"));
 }
 
 // The interpretation record carries the entries the text form prints, block by block.

@@ -70,8 +70,9 @@ TEST(Catalogue, IdsAndNamesAreUniqueAndEveryFormationHasARule) {
     for (const CatalogueEntry& e : formationEntries()) {
         EXPECT_TRUE(std::regex_match(e.id, std::regex("[a-z_]+"))) << e.id;
         EXPECT_TRUE(ids.insert(e.id).second) << e.id;
-        EXPECT_TRUE(names.insert(e.chinese).second) << e.chinese;
-        EXPECT_NE(e.nature, Nature::Mixed) << e.id;
+        // One Chinese name for several rows only where its nature depends on the place (门生宫 with
+        // 吉门 and 凶门): the rows then form a group of that name.
+        EXPECT_TRUE(names.insert(e.chinese).second || e.group == e.chinese) << e.chinese;
         EXPECT_FALSE(e.russian.empty() || e.meaning.empty() || e.rule.empty() || e.sources.empty()) << e.id;
         EXPECT_TRUE(ruled.count(e.id)) << "no rule detects " << e.id;
     }
@@ -84,7 +85,7 @@ TEST(Catalogue, NamesAndGroupsAQueryMayUse) {
     const struct {
         const char* group;
         std::size_t members;
-    } kGroups[] = {{"九遁", 9}, {"三诈", 3}, {"五假", 5}, {"三奇得使", 3}, {"三奇入墓", 3}};
+    } kGroups[] = {{"九遁", 9}, {"三诈", 3}, {"五假", 5}, {"三奇得使", 3}, {"三奇入墓", 3}, {"门生宫", 2}, {"宫迫门", 2}, {"天网四张", 3}};
     for (const auto& g : kGroups) EXPECT_EQ(formationsNamed(g.group).size(), g.members) << g.group;
     EXPECT_TRUE(formationsNamed("nothing").empty());
 }

@@ -72,14 +72,14 @@ TEST(Detect, WorkedChartPalaceByPalace) {
     in.term = SolarTerm(1);
     const Chart chart = layoutRotatingPlate(in, RingOptions{});
     const Found expected = {
-        {1, {"门迫", "青龙返首"}},                   // 死 (土) presses 坎; 戊 over 丙
+        {1, {"门迫", "青龙返首", "相佐"}},           // 死 (土) presses 坎; 戊 over 丙, and 戊 is 值符's 仪
         {2, {"门迫", "白虎猖狂", "门入墓"}},         // 伤 (木) presses 坤 and lies in its tomb 未; 辛 over 乙
-        {3, {"门迫"}},                               // 開 presses 震, and so spoils 真诈 (丁 開 太阴)
+        {3, {"门迫", "欢怡"}},                       // 開 presses 震, and so spoils 真诈 (丁 開 太阴); 丁 over 值符's 戊
         {4, {"乙奇得使", "门生宫", "风遁", "休诈", "刑格", "门入墓", "星入墓"}}, // 乙 and lodged 庚 over 己, 休 六合, 禽芮
         {6, {"门迫", "门入墓"}},                     // 景 in 乾
         {7, {"宫迫门"}},                             // 杜 in 兑
         {8, {"宫生门", "门入墓"}},                   // 惊 in 艮
-        {9, {"宫生门"}},                             // 生 in 离
+        {9, {"宫生门", "奇仪相合"}},                 // 生 in 离; 壬 over 丁
     };
     EXPECT_EQ(namesOf(detectFormations(chart, kPillars)), expected);
 }
@@ -102,8 +102,9 @@ TEST(Detect, PassagesDeceptionsAndBorrowings) {
         {"人遁", {1, Ding, 0, Rest, TaiYin}, true},
         {"人遁", {9, Ding, 0, Rest, TaiYin}, false}, // 休门 presses 离
         {"神遁", {2, Bing, 0, Life, JiuTian}, true},
-        {"鬼遁", {9, Ding, 0, Block, JiuDi}, true},
-        {"鬼遁", {9, Ding, 0, Fear, JiuDi}, false},
+        {"鬼遁", {3, Ding, 0, Rest, JiuDi}, true},
+        {"鬼遁", {9, Ding, 0, Block, JiuDi}, false}, // the 杜门 variant is not taken
+        {"鬼遁", {7, Ding, 0, Open, JiuDi}, false},  // nor the 開门 one
         {"风遁", {4, Yi, 0, Life}, true},
         {"风遁", {4, Yi, 0, Open}, false},      // 開门 presses 巽
         {"云遁", {3, Yi, Xin, Rest}, true},
@@ -140,7 +141,9 @@ TEST(Detect, StemsInPalacesAndOverStems) {
         {"六仪击刑", {9, Xin}, true},   {"六仪击刑", {4, Ren}, true},   {"六仪击刑", {4, Gui}, true},
         {"六仪击刑", {4, Wu}, false},   {"六仪击刑", {2, Bing, 0, 0, 0, Ji}, true}, // lodged 己 in 坤
         {"乙奇得使", {1, Yi, Xin}, true}, {"丙奇得使", {1, Bing, Geng}, true}, {"丁奇得使", {1, Ding, Gui}, true},
-        {"丁奇得使", {1, Ding, Wu}, false}, {"奇仪相合", {1, Ding, Ren}, true}, {"奇仪相合", {1, Ren, Ding}, false},
+        {"丁奇得使", {1, Ding, Wu}, false}, {"奇仪相合", {1, Ding, Ren}, true}, {"奇仪相合", {1, Ren, Ding}, true},
+        {"奇仪相合", {1, Gui, Wu}, true},  {"奇仪相合", {1, Wu, Ren}, false}, {"奇格", {1, Geng, Yi}, true},
+        {"奇格", {1, Xin, Yi}, false},
         {"飞鸟跌穴", {1, Gui, Wu, 0, 0, Bing}, true}, // lodged 丙 over 戊
         {"伏宫格", {1, Geng, Wu}, true}, {"飞宫格", {1, Wu, Geng}, true}, {"大格", {1, Geng, Gui}, true}, // 甲子 decade
         {"小格", {1, Geng, Ren}, true},  {"刑格", {1, Geng, Ji}, true},   {"荧入太白", {1, Bing, Geng}, true},
@@ -177,7 +180,8 @@ TEST(Detect, StemsOverPillarsByFamily) {
         {ChartFamily::Monthly, {1, Geng, Ding}, "月格", true},
         {ChartFamily::Yearly, {1, Geng, Ding}, "岁格", true},
         {ChartFamily::ChaiBu, {1, Bing, Ding}, "悖格", true},   // 丙 over the month's and year's 丁
-        {ChartFamily::ChaiBu, {1, Gui, Bing}, "天网四张", true},
+        {ChartFamily::ChaiBu, {1, Gui, Bing}, "tianwang_sizhang_low", true},
+        {ChartFamily::ChaiBu, {1, Gui, Bing}, "tianwang_sizhang", false},
         {ChartFamily::ChaiBu, {1, Ren, Bing}, "地网遮蔽", true},
         {ChartFamily::MaoShan, {1, Ren, Bing}, "地网遮蔽", true},
     };
@@ -234,6 +238,12 @@ TEST(Detect, StillAndReturningChartsAndTheHour) {
         {14, 1, ChartFamily::ChaiBu, "时干入墓", true},  // 丁丑
         {35, 1, ChartFamily::YinPan, "时干入墓", true},  // 戊戌
         {15, 1, ChartFamily::ChaiBu, "时干入墓", false}, // 戊寅
+        {6, 1, ChartFamily::ChaiBu, "天辅时", true},     // 甲 day, 己巳 hour
+        {6, 1, ChartFamily::ChaiBu, "天显时格", false},
+        {1, 6, ChartFamily::ChaiBu, "天显时格", true},   // 己 day, 甲子 hour
+        {21, 2, ChartFamily::ChaiBu, "天辅时", true},    // 乙 day, 甲申 hour: both
+        {21, 2, ChartFamily::ChaiBu, "天显时格", true},
+        {21, 2, ChartFamily::TaiYi, "天辅时", false},
     };
     for (const auto& h : kHours) {
         Chart chart;
@@ -241,6 +251,39 @@ TEST(Detect, StillAndReturningChartsAndTheHour) {
         EXPECT_EQ(has(detectFormations(chart, FourPillars{JiaZi(h.hour), JiaZi(h.day), JiaZi(1), JiaZi(1)}), 0, h.formation),
                   h.found)
             << h.formation << " " << h.hour << " " << h.day;
+    }
+}
+
+// Where the nature hangs on the place: 门生宫, 宫生门 and 宫迫门 follow the door (吉门被克吉不就，凶门被克
+// 凶不起); the net of 天网四张 is low in 坎 and 坤, high in 艮 and 离.
+TEST(Detect, NatureFollowsTheDoorAndTheNetItsPalace) {
+    const struct {
+        Cell cell;
+        const char* id;
+        Nature nature;
+    } kCases[] = {
+        {{2, 0, 0, View}, "men_sheng_gong_xiong", Nature::Unfavourable}, // 景 (火) feeds 坤 (土)
+        {{9, 0, 0, 3}, "men_sheng_gong_xiong", Nature::Unfavourable},    // 伤 (木) feeds 离 (火)
+        {{3, 0, 0, Rest}, "men_sheng_gong", Nature::Favourable},         // 休 (水) feeds 震 (木)
+        {{8, 0, 0, Fear}, "gong_sheng_men_xiong", Nature::Unfavourable}, // 艮 (土) feeds 惊 (金)
+        {{9, 0, 0, Life}, "gong_sheng_men", Nature::Favourable},         // 离 (火) feeds 生 (土)
+        {{9, 0, 0, Open}, "gong_po_men", Nature::Unfavourable},          // 离 curbs 開: 吉不就
+        {{6, 0, 0, Block}, "gong_po_men_xiong", Nature::Favourable},     // 乾 (金) curbs 杜: 凶不起
+        {{1, 0, 0, Life}, "men_po", Nature::Unfavourable},               // 生 (土) presses 坎 (水)
+    };
+    for (const auto& c : kCases) {
+        const ChartFormations f = detectFormations(chartWith(c.cell), kPillars);
+        const FormationIndex i = *formationByName(c.id);
+        EXPECT_TRUE(f.at[static_cast<std::size_t>(c.cell.palace)].test(i)) << c.id << " in " << c.cell.palace;
+        EXPECT_EQ(formationEntries()[i].nature, c.nature) << c.id;
+    }
+    const FourPillars pillars{JiaZi(13), JiaZi(11), JiaZi(44), JiaZi(4)}; // hour 丙子
+    for (const auto& [palace, id] : {std::pair{1, "tianwang_sizhang_low"}, std::pair{2, "tianwang_sizhang_low"},
+                                     std::pair{3, "tianwang_sizhang"}, std::pair{7, "tianwang_sizhang"},
+                                     std::pair{8, "tianwang_sizhang_high"}, std::pair{9, "tianwang_sizhang_high"}}) {
+        const ChartFormations f = detectFormations(chartWith({palace, Gui, Bing}), pillars);
+        EXPECT_TRUE(f.at[static_cast<std::size_t>(palace)].test(*formationByName(id))) << id << " in " << palace;
+        EXPECT_EQ(formationsNamed("天网四张").size(), 3u);
     }
 }
 

@@ -81,8 +81,10 @@ std::vector<std::string> expectedHourKeys(const Chart& chart, Palace p) {
     const PalaceRings& r = chart.at(p);
     if (p == kCentre) return {join(stem(r.outerStem), stem(r.earthStem))};
     const std::string door = firstOf(r.door);
-    std::vector<std::string> keys = {join(stem(r.heavenStem), stem(r.earthStem)),
-                                     join(stem(r.outerStem), stem(r.earthStem)), join(door, std::string(homeDoor(p)))};
+    std::vector<std::string> keys = {join(stem(r.heavenStem), stem(r.earthStem))};
+    if (r.lodgedStem) keys.push_back(join(stem(r.lodgedStem), stem(r.earthStem))); // the stem riding with 天禽
+    keys.push_back(join(stem(r.outerStem), stem(r.earthStem)));
+    keys.push_back(join(door, std::string(homeDoor(p))));
     if (p != Palace(7)) {
         keys.push_back(join(door, stem(r.heavenStem)));
         keys.push_back(join(door, stem(r.earthStem)));
@@ -134,12 +136,13 @@ TEST(InterpretationGenerator, HourModeWithEveryRingShown) {
                 if (p == 5) {
                     EXPECT_EQ(block.entries.size(), 1u);
                 }
+                const size_t lodged = chart.at(Palace(p)).lodgedStem ? 1u : 0u;
                 if (p == 7) {
-                    EXPECT_LE(block.entries.size(), 5u);
+                    EXPECT_LE(block.entries.size(), 5u + lodged);
                 }
-                if (p == 7 && block.entries.size() == 5) sawPalace7WithFive = true;
-                if (block.entries.size() == 7) sawSeven = true;
-                EXPECT_LE(block.entries.size(), 7u);
+                if (p == 7 && block.entries.size() == 5 + lodged) sawPalace7WithFive = true;
+                if (block.entries.size() == 7 + lodged) sawSeven = true;
+                EXPECT_LE(block.entries.size(), 7u + lodged);
             }
         }
     }
@@ -162,11 +165,13 @@ TEST(InterpretationGenerator, HiddenRingsReadAsBlankSlots) {
         // Defaults: the outer ring of stems is off, so every E3 starts with U+3000 and carries line 0;
         // gates and doorways are off, so no E7 or E8.
         std::vector<PalaceBlock> blocks = hourBlocks(built(m, RingOptions{}).chars(), f.files());
+        const Chart plain = model(m, RingOptions{});
         for (const PalaceBlock& b : blocks) {
-            const InterpretationEntry& e3 = b.entries[b.palace == kCentre ? 0 : 1];
+            const size_t lodged = plain.at(b.palace).lodgedStem ? 1u : 0u;
+            const InterpretationEntry& e3 = b.entries[b.palace == kCentre ? 0 : 1 + lodged];
             EXPECT_EQ(e3.key.substr(0, 3), kSpace);
             EXPECT_EQ(e3.text, steamsGeneral);
-            EXPECT_EQ(b.entries.size(), b.palace == kCentre ? 1u : b.palace == Palace(7) ? 3u : 5u);
+            EXPECT_EQ(b.entries.size(), b.palace == kCentre ? 1u : (b.palace == Palace(7) ? 3u : 5u) + lodged);
         }
 
         // Gates off, outer ring in the second style: E7 only where the rider stands, a stem and no key.
@@ -178,7 +183,7 @@ TEST(InterpretationGenerator, HiddenRingsReadAsBlankSlots) {
         for (const PalaceBlock& b : blocks) {
             if (b.palace == kCentre) continue;
             const std::optional<Stem> rider = chart.at(b.palace).outerRider;
-            const size_t base = b.palace == Palace(7) ? 3u : 5u;
+            const size_t base = (b.palace == Palace(7) ? 3u : 5u) + (chart.at(b.palace).lodgedStem ? 1u : 0u);
             ASSERT_EQ(b.entries.size(), base + (rider ? 1u : 0u));
             if (rider) {
                 ++riders;
@@ -194,7 +199,7 @@ TEST(InterpretationGenerator, HiddenRingsReadAsBlankSlots) {
         blocks = hourBlocks(built(m, noDoors).chars(), f.files());
         for (const PalaceBlock& b : blocks) {
             if (b.palace == kCentre) continue;
-            for (size_t i = 2; i < b.entries.size(); ++i) {
+            for (size_t i = b.entries.size() - (b.palace == Palace(7) ? 1u : 3u); i < b.entries.size(); ++i) {
                 EXPECT_EQ(b.entries[i].key.substr(0, 3), kSpace);
                 EXPECT_EQ(b.entries[i].text, menGeneral);
             }

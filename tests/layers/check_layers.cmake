@@ -3,6 +3,7 @@
 #   cmake -DSOURCE_DIR=<source> -P check_layers.cmake
 # A header named without its folder is looked up beside the including file, then in every folder.
 set(layers
+  "platform"
   "calendar document datafiles"
   "chart"
   "gui"

@@ -41,6 +41,45 @@ ChartGrid chartAt(CivilDate date, TimeOfDay time, int familyItem = 0) {
     return built.grid;
 }
 
+// "Now" is the current instant on the chosen clock, whatever the computer's own zone: a Moscow or
+// Tokyo chart asked on a UTC computer is not hours off.
+TEST(SessionNow, IsTheInstantOnTheChosenZonesClock) {
+    const UtcInstant utcNow(encodeDays(CivilDate{2021, 3, 21}, TimeOfDay{6, 30, 15, 0}));
+    const CivilInstant computerClock = reinterpretAs<TimeScale::Civil>(utcNow); // a UTC computer
+    struct Case {
+        const char* name;
+        std::optional<SessionSettings> settings;
+        TimeOfDay expected;
+    };
+    SessionSettings tokyo;
+    tokyo.solarTime.zoneName = "Asia/Tokyo";
+    SessionSettings fixedMinutes; // no zone chosen: the zone minutes say the clock
+    fixedMinutes.solarTime.zoneMinutesText = "+300";
+    SessionSettings unreadable;
+    unreadable.solarTime.zoneMinutesText = "x";
+    const Case cases[] = {
+        {"Moscow", moscow(), {9, 30, 15, 0}},
+        {"Tokyo", tokyo, {15, 30, 15, 0}},
+        {"zone minutes", fixedMinutes, {1, 30, 15, 0}},
+        {"no settings yet", std::nullopt, {6, 30, 15, 0}},
+        {"unreadable minutes", unreadable, {6, 30, 15, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DateTimeParts now = nowOnChosenClock(database(), c.settings, utcNow, computerClock);
+        EXPECT_EQ(now.date, (CivilDate{2021, 3, 21}));
+        EXPECT_EQ(now.time.totalMilliseconds(), c.expected.totalMilliseconds());
+    }
+    // Across midnight the date follows the zone too; a DST zone takes the offset of the instant.
+    SessionSettings berlin;
+    berlin.solarTime.zoneName = "Europe/Berlin";
+    const UtcInstant lateUtc(encodeDays(CivilDate{2021, 7, 1}, TimeOfDay{22, 30, 0, 0}));
+    const DateTimeParts late = nowOnChosenClock(database(), berlin, lateUtc, reinterpretAs<TimeScale::Civil>(lateUtc));
+    EXPECT_EQ(late.date, (CivilDate{2021, 7, 2}));
+    EXPECT_EQ(late.time.hour, 0);
+    EXPECT_EQ(late.time.minute, 30);
+}
+
 TEST(SessionSettings, AutomaticCorrectionFillsTheFieldsAndClosingTakesThem) {
     const SessionSettings settings = moscow();
     EXPECT_EQ(settings.zoneOffsetMinutes, -180.0);
