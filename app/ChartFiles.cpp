@@ -137,21 +137,21 @@ void ChartFiles::addMenuItems(QMenu* file) {
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    QMenu* save = file->addMenu(QStringLiteral("Сохранить"));
+    QMenu* save = file->addMenu(QStringLiteral("&Сохранить"));
     save->menuAction()->setObjectName(QStringLiteral("MenuItemSave"));
-    save->setDefaultAction(add(save, "MenuItemSaveBmp", "Как избражение", QKeySequence(Qt::CTRL | Qt::Key_I),
+    save->setDefaultAction(add(save, "MenuItemSaveBmp", "Как &избражение", QKeySequence(Qt::CTRL | Qt::Key_I),
                                &ChartFiles::MenuItemSaveBmpClick));
-    add(save, "MenuItemSaveTxt", "Как текст txt", QKeySequence(Qt::CTRL | Qt::Key_T), &ChartFiles::MenuItemSaveTxtClick);
-    add(save, "MenuItemSaveRtf", "Как цветной текст rtf", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+    add(save, "MenuItemSaveTxt", "Как &текст txt", QKeySequence(Qt::CTRL | Qt::Key_T), &ChartFiles::MenuItemSaveTxtClick);
+    add(save, "MenuItemSaveRtf", "Как &цветной текст rtf", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
         &ChartFiles::MenuItemSaveRtfClick);
-    add(save, "MenuItemSave12ToRtf", "Все часовые расклады дня", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+    add(save, "MenuItemSave12ToRtf", "&Все часовые расклады дня", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
         &ChartFiles::MenuItemSave12ToRtfClick);
 
-    QMenu* load = file->addMenu(QStringLiteral("Загрузить"));
+    QMenu* load = file->addMenu(QStringLiteral("&Загрузить"));
     load->menuAction()->setObjectName(QStringLiteral("MenuItemLoad"));
-    load->setDefaultAction(add(load, "MenuItemLoadTxt", "Загрузить txt", QKeySequence(Qt::CTRL | Qt::Key_L),
+    load->setDefaultAction(add(load, "MenuItemLoadTxt", "Загрузить &txt", QKeySequence(Qt::CTRL | Qt::Key_L),
                                &ChartFiles::MenuItemLoadTxtClick));
-    loadRtf_ = add(load, "MenuItemLoadRtf", "Загрузить rtf", QKeySequence(), &ChartFiles::MenuItemLoadRtfClick);
+    loadRtf_ = add(load, "MenuItemLoadRtf", "Загрузить &rtf", QKeySequence(), &ChartFiles::MenuItemLoadRtfClick);
     loadRtf_->setEnabled(false);
     loadRtf_->setVisible(false);
 }

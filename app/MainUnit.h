@@ -113,7 +113,8 @@ public:
     // `window` makes it the first time.
     void setInterpretationWindow(std::function<TInterpritationForm*()> window);
     QStatusBar* chartStatusBar() const;
-    QLabel* solarTimePanel() const { return statusSolarTime_; }
+    // Shown while the date lies outside the well-founded years and the settings ask for the warning.
+    QLabel* rangeWarningPanel() const { return statusRange_; }
     QLabel* lunarDatePanel() const { return statusLunarDate_; }
     // The largest zoom (percent) at which the window still fits the available screen area.
     int maxZoomPercent() const;
@@ -252,9 +253,9 @@ private:
     QLabel* labelYuan_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
-    // After the three panels: the equation of time when true solar time is in force (hidden
+    // After the three panels: the warning of a date outside the well-founded years (hidden
     // otherwise), and the lunar date of the solar day.
-    QLabel* statusSolarTime_ = nullptr;
+    QLabel* statusRange_ = nullptr;
     QLabel* statusLunarDate_ = nullptr;
     ChartFiles* chartFiles_ = nullptr;
     ChartPrinting* chartPrinting_ = nullptr;

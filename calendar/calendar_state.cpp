@@ -135,6 +135,11 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     if (!isSupportedInstant(s.utcInstant) || !isSupportedInstant(s.solarTime))
         return refused(std::move(result), previous, RangeRefusal::InstantOutOfRange);
 
+    const double meanSeconds =
+        (s.solarTime.days - s.civilTime.days) * kSecondsPerDay - (s.equationOfTime ? s.equationOfTime->seconds : 0.0);
+    const long wholeSeconds = std::lround(meanSeconds);
+    pub.correctionInForce = SignedSpan{wholeSeconds < 0 ? -1 : 1, static_cast<int>(std::labs(wholeSeconds))};
+
     const DateTimeParts solar = split(s.solarTime);
     const bool lateEvening = solar.time.asDays() >= kTwentyThreeHours;
     s.solarDayDate = lateEvening ? civilFromDays(daysFromCivil(solar.date) + 1) : solar.date;
@@ -155,7 +160,13 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     pub.term = s.termIndex;
     if (input.detail == RecomputeDetail::Full) {
         pub.pillarsText = pillarsText(s.dayIndex, s.monthJiaZi, s.yearJiaZi);
+        // In the zone's clock at the term's own instant (across a change of the zone's offset between
+        // the two, the moment's offset would be an hour off); zone minutes where no zone is named.
         pub.termStartCivil = CivilInstant(s.termStart.days - s.zoneOffsetMinutes / kMinutesPerDay);
+        if (input.settingsWindowExists && tz.exists(input.settings.zoneName)) {
+            const auto local = tz.utcToLocal(s.termStart, input.settings.zoneName);
+            if (const CivilInstant* civil = std::get_if<CivilInstant>(&local)) pub.termStartCivil = *civil;
+        }
     }
 
     if (const auto family = chartFamilyFromItem(input.familyItem)) {

@@ -90,6 +90,9 @@ struct CalendarPublication {
     };
     std::optional<SolarTimeInForce> solarTimeInForce;
     std::optional<std::string> correctionText; // "Поправка: ..." when the zone exists (status panel 0)
+    // The correction the solar time was formed with, from civil time to mean solar time to the
+    // whole second (the equation of time, when added, is in solarTimeInForce).
+    std::optional<SignedSpan> correctionInForce;
     std::optional<SolarTerm> term;         // status panel 1 and its hint
     std::optional<CivilInstant> termStartCivil; // TermStart shown in local civil time
     std::optional<std::string> pillarsText; // "日.. 月.. 年.." (status panel 2)

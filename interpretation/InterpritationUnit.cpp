@@ -1,4 +1,5 @@
 #include "interpretation/InterpritationUnit.h"
+#include "gui/WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,6 +90,7 @@ void insertChartCopy(QTextCursor& cursor, const QTextDocumentFragment& chart, bo
 } // namespace
 
 TInterpritationForm::TInterpritationForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+    closeOnEscape(this);
     setObjectName(QStringLiteral("InterpritationForm"));
     setWindowTitle(QStringLiteral("Толкования сочетаний"));
     showError = [this](const QString& text) { QMessageBox::critical(this, QApplication::applicationName(), text); };

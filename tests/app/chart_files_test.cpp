@@ -131,7 +131,7 @@ private slots:
         QMenu* file = form()->menuBar()->findChildren<QMenu*>().value(0);
         QVERIFY(file);
         QStringList captions;
-        for (QAction* a : file->actions()) captions << a->text();
+        for (QAction* a : file->actions()) captions << a->text().remove(QLatin1Char('&')); // less the mnemonics
         QCOMPARE(captions, (QStringList{"Сохранить", "Загрузить", "Печать…", "Печать раскладов дня…",
                                         "Сохранить как PDF", "Выход"}));
         struct Item {
@@ -154,7 +154,7 @@ private slots:
         for (const Item& item : items) {
             QAction* a = action(item.name);
             QVERIFY2(a, item.name);
-            QCOMPARE(a->text(), QString::fromUtf8(item.caption));
+            QCOMPARE(a->text().remove(QLatin1Char('&')), QString::fromUtf8(item.caption));
             QCOMPARE(a->shortcut(), item.shortcut);
         }
         QCOMPARE(file->actions()[0]->menu()->defaultAction(), action("MenuItemSaveBmp"));

@@ -172,11 +172,11 @@ private slots:
         // "Дополнительно" › "Толкования сочетаний" (Ctrl+Shift+T), before "Настройки".
         auto* action = mainForm()->findChild<QAction*>(QStringLiteral("MenuItemInterpritation"));
         QVERIFY(action);
-        QCOMPARE(action->text(), QStringLiteral("Толкования сочетаний"));
+        QCOMPARE(action->text().remove(QLatin1Char('&')), QStringLiteral("Толкования сочетаний"));
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+T")));
         const auto* extra = qobject_cast<QMenu*>(action->parent());
         QVERIFY(extra);
-        QCOMPARE(extra->title(), QStringLiteral("Дополнительно"));
+        QCOMPARE(extra->title().remove(QLatin1Char('&')), QStringLiteral("Дополнительно"));
         const QList<QAction*> items = extra->actions();
         const qsizetype at = items.indexOf(action);
         const qsizetype wisdom = items.indexOf(mainForm()->findChild<QAction*>(QStringLiteral("MenuItemChaiBuTable")));
@@ -326,6 +326,7 @@ private slots:
         QFETCH(int, hourFamily);
         option<RadioGroup>("RadioGroupDayOption")->setItemIndex(dayOption);
         option<QCheckBox>("CheckBoxHouerInDayInterp")->setChecked(withHour);
+        mainForm()->optionsForm()->ButtonOkClick(); // settings apply when their window closes
         mainForm()->familyChooser()->setCurrentIndex(1);
         mainForm()->TypeComboBoxChange();
         mainForm()->ButtonBuildClick();
