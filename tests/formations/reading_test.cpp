@@ -186,7 +186,7 @@ TEST(Questions, TheTableAndItsUsePalaces) {
     const Chart chart = layoutRotatingPlate(in, RingOptions{}); // 生门 9, 戊 over palace 1, 天芮 with 禽 in 4
     const FourPillars pillars{JiaZi(3), JiaZi(1), JiaZi(4), JiaZi(38)};
     EXPECT_EQ(usePalaces(usePlaces(*questionById("money"), chart, pillars)), (std::vector<int>{9, 1}));
-    EXPECT_EQ(usePalaces(usePlaces(*questionById("lost"), chart, pillars)), (std::vector<int>{7, 3, 2})); // 时干 丙, 日干 丁, 玄武
+    EXPECT_EQ(usePalaces(usePlaces(*questionById("lost"), chart, pillars)), (std::vector<int>{7, 1, 2})); // 时干 丙, 日干 甲 (under 戊), 玄武
     const std::vector<UsePlace> illness = usePlaces(*questionById("illness"), chart, pillars);
     ASSERT_FALSE(illness.empty());
     EXPECT_EQ(illness.front().palace, 4);
