@@ -68,7 +68,7 @@ QString palaceStateInWords(const PalaceState& s, const PalaceRings& rings) {
     QStringList stems;
     if (s.heaven) stems << stagesInWords(*s.heaven);
     if (s.lodged) stems << stagesInWords(*s.lodged);
-    if (s.earth) stems << QStringLiteral("земная %1").arg(stagesInWords(*s.earth));
+    if (s.earth) stems << QStringLiteral("земной %1").arg(stagesInWords(*s.earth));
     if (!stems.isEmpty()) parts << QStringLiteral("стволы %1").arg(stems.join(QStringLiteral(", ")));
     if (s.isVoid()) parts << QStringLiteral("пустота (空)");
     if (s.hasHorse()) parts << QStringLiteral("лошадь (马)");

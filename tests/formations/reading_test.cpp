@@ -107,6 +107,54 @@ TEST(PalaceState, TombPunishmentDoorRelationAndTwoBranches) {
     EXPECT_TRUE(states[4].earth == std::nullopt || states[4].earth->stages.empty()); // the centre has no branch
 }
 
+// The classical tables whole: every door and star of the 伏吟 chart in each of the five seasons
+// (doors 当令者旺，令生者相，生令者休，克令者囚，令克者死; stars 与我同行即为相，我生之月诚为旺，
+// 废于父母休于财，囚于鬼), and every stem's tomb (三奇入墓, the 仪 at their 十二长生 墓) and 击刑.
+TEST(PalaceState, ClassicalTablesOfSeasonTombAndPunishment) {
+    Chart chart;
+    constexpr int kDoorHome[] = {0, 1, 8, 3, 4, 9, 2, 7, 6}; // 休 生 伤 杜 景 死 惊 開
+    for (int d = 1; d <= 8; ++d) chart.at(Palace(kDoorHome[d])).door = doorLabel(Door(d));
+    for (int p : {1, 2, 3, 4, 6, 7, 8, 9}) chart.at(Palace(p)).star = starRingLabel(Palace(p));
+    constexpr int kSeasons[] = {Yin, 7, Wei, You, Zi}; // 木 火 土 金 水
+    // By palace 1..9 (the door at home there, then the star at home there), one column a season.
+    const char* const kDoors[10][5] = {
+        {}, {"休", "囚", "死", "相", "旺"}, {"死", "相", "旺", "休", "囚"}, {"旺", "休", "囚", "死", "相"},
+        {"旺", "休", "囚", "死", "相"}, {}, {"囚", "死", "相", "旺", "休"}, {"囚", "死", "相", "旺", "休"},
+        {"死", "相", "旺", "休", "囚"}, {"相", "旺", "休", "囚", "死"},
+    };
+    const char* const kStars[10][5] = {
+        {}, {"旺", "休", "囚", "废", "相"}, {"囚", "废", "相", "旺", "休"}, {"相", "旺", "休", "囚", "废"},
+        {"相", "旺", "休", "囚", "废"}, {}, {"休", "囚", "废", "相", "旺"}, {"休", "囚", "废", "相", "旺"},
+        {"囚", "废", "相", "旺", "休"}, {"废", "相", "旺", "休", "囚"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const int b = kSeasons[i];
+        const FourPillars pillars{JiaZi(1), JiaZi(1), jiaZiOf(Stem(b % 2 ? 1 : 2), Branch(b)), JiaZi(1)};
+        const auto states = palaceStates(chart, pillars, SeasonRule::MonthBranch);
+        for (int p : {1, 2, 3, 4, 6, 7, 8, 9}) {
+            const PalaceState& s = states[static_cast<std::size_t>(p - 1)];
+            ASSERT_TRUE(s.door && s.star) << p;
+            EXPECT_EQ(vigourLabel(*s.door), kDoors[p][i]) << "palace " << p << " month " << b;
+            EXPECT_EQ(vigourLabel(*s.star), kStars[p][i]) << "palace " << p << " month " << b;
+        }
+    }
+
+    // 入墓 by stem 1..10: 乙 坤2 (木墓未, not its 十二长生 墓 戌), 丙 戊 乾6, 丁 己 庚 艮8, 辛 壬 巽4, 癸 坤2.
+    // 击刑: 戊 震3 (子刑卯), 己 坤2 (戌刑未), 庚 艮8 (申刑寅), 辛 离9 (午自刑), 壬 巽4 (辰自刑), 癸 巽4 (寅刑巳).
+    constexpr int kTomb[] = {0, 0, 2, 6, 8, 6, 8, 8, 4, 4, 2};
+    constexpr int kPunished[] = {0, 0, 0, 0, 0, 3, 2, 8, 9, 4, 4};
+    for (int stem = Yi; stem <= Gui; ++stem) {
+        Chart all;
+        for (int p = 1; p <= 9; ++p) all.at(Palace(p)).heavenStem = Stem(stem);
+        const auto states = palaceStates(all, FourPillars{JiaZi(1), JiaZi(1), JiaZi(3), JiaZi(1)}, SeasonRule::MonthBranch);
+        for (int p = 1; p <= 9; ++p) {
+            const PalaceState& s = states[static_cast<std::size_t>(p - 1)];
+            EXPECT_EQ(s.heavenInTomb, p == kTomb[stem]) << "stem " << stem << " palace " << p;
+            EXPECT_EQ(s.punished.size(), p == kPunished[stem] ? 1u : 0u) << "stem " << stem << " palace " << p;
+        }
+    }
+}
+
 // 年命: the year's stem, 甲 as its 仪, on the heaven plate.
 TEST(Destiny, TheYearStemOnTheHeavenPlate) {
     LayoutInput in;
@@ -138,7 +186,7 @@ TEST(Questions, TheTableAndItsUsePalaces) {
     const Chart chart = layoutRotatingPlate(in, RingOptions{}); // 生门 9, 戊 over palace 1, 天芮 with 禽 in 4
     const FourPillars pillars{JiaZi(3), JiaZi(1), JiaZi(4), JiaZi(38)};
     EXPECT_EQ(usePalaces(usePlaces(*questionById("money"), chart, pillars)), (std::vector<int>{9, 1}));
-    EXPECT_EQ(usePalaces(usePlaces(*questionById("lost"), chart, pillars)), (std::vector<int>{7, 4, 2})); // 时干 丙, 六合, 玄武
+    EXPECT_EQ(usePalaces(usePlaces(*questionById("lost"), chart, pillars)), (std::vector<int>{7, 1, 2})); // 时干 丙, 日干 甲 (under 戊), 玄武
     const std::vector<UsePlace> illness = usePlaces(*questionById("illness"), chart, pillars);
     ASSERT_FALSE(illness.empty());
     EXPECT_EQ(illness.front().palace, 4);
