@@ -772,7 +772,13 @@ GoalSearchWindow* TMainForm::goalSearchWindow() {
     if (!goalSearchWindow_) {
         goalSearchWindow_ = new GoalSearchWindow(session_.tz(), this);
         goalSearchWindow_->settings = searchWindow()->settings;
-        goalSearchWindow_->openMoment = searchWindow()->openMoment;
+        goalSearchWindow_->openMoment = [this](const QDate& date, const QTime& time, int familyItem) {
+            // The family the ranking used; the question's own marks show its palaces.
+            typeComboBox_->setCurrentIndex(familyItem);
+            showMoment(date, time);
+            raise();
+            activateWindow();
+        };
     }
     if (const formations::Question* q = questionPanel_->question())
         goalSearchWindow_->setQuestionId(QString::fromStdString(q->id));
