@@ -160,16 +160,7 @@ wine_ready() {
     wineboot -i > /dev/null 2>&1 || true
     wineserver -w
   fi
-  # One server for the whole run: the tests start hundreds of short Wine processes, and one that
-  # starts while an idle server is shutting down fails at once.
-  wineserver -p
 }
-xvfb=
-cleanup() {
-  wineserver -k 2> /dev/null || true
-  [ -z "$xvfb" ] || kill "$xvfb" 2> /dev/null || true
-}
-trap cleanup EXIT
 configure_cross() {
   local app=$1; shift
   cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -243,6 +234,7 @@ rm -rf "$smoke"; mkdir -p "$smoke/elsewhere"
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 sleep 2
 export DISPLAY=$display
 start=$(date +%s)
