@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,16 +20,19 @@
 #include <algorithm>
 
 #include "ChartDocument.h"
+#include "ChartPrinting.h"
 #include "ChartView.h"
 #include "DateEdit.h"
 #include "MainUnit.h"
 #include "Navigation.h"
+#include "OptionsUnit.h"
 #include "gui/Scaled.h"
 #include "chart/chart_document.h"
 #include "chart/render.h"
 #include "document/file_io.h"
 #include "document/plain_text.h"
 #include "document/rtf.h"
+#include "document/utf8.h"
 
 using namespace zorkan;
 
@@ -36,6 +40,8 @@ namespace {
 
 enum SaveFilter { kTextFilter = 1, kRtfFilter = 2, kPngFilter = 3 };
 constexpr int kImageHeightMargin = 60; // design pixels the image is lower than the window
+constexpr int kCaptionPixels = 14;     // design pixels of the image caption's font
+constexpr int kCaptionMargin = 8;      // design pixels around it
 constexpr int kFirstClearedLine = 14;  // lines 15 and 16 (from 1) lose their text before a capture
 constexpr int kLastClearedLine = 15;
 
@@ -61,6 +67,23 @@ void clearLine(ChartView* view, int line) {
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+}
+
+// Bytes that are no UTF-8, NUL bytes and bidirectional formatting characters of a loaded chart
+// become U+FFFD: the grid keeps its columns, and nothing in the file reorders what the view shows.
+// True when there were any.
+bool replaceUnreadableCharacters(std::string& text) {
+    std::string clean = document::sanitizedUtf8(text, true);
+    if (clean == text) return false;
+    text = std::move(clean);
+    return true;
+}
+
+// The message after such a file was loaded.
+QString unreadableCharactersNotice(const QString& name) {
+    return QStringLiteral("В файле %1 были байты вне UTF-8, нулевые байты или знаки направления письма: "
+                          "на их местах показан знак «%2».")
+        .arg(QString::fromStdString(document::printableName(name.toStdString())), QString(QChar(0xFFFD)));
 }
 
 } // namespace
@@ -94,7 +117,8 @@ QString ChartFiles::chosenFileName(const QFileDialog& dialog, bool save) {
 const QStringList& ChartFiles::saveFilters() {
     static const QStringList filters = {QStringLiteral("Простой текст (*.txt)"), QStringLiteral("Цветной текст (*.rtf)"),
                                         QStringLiteral("Цветное изображение (*.png)"),
-                                        QStringLiteral("Цветное изображение (*.jpg)")};
+                                        QStringLiteral("Цветное изображение (*.jpg)"),
+                                        QStringLiteral("Документ PDF (*.pdf)")};
     return filters;
 }
 
@@ -113,21 +137,21 @@ void ChartFiles::addMenuItems(QMenu* file) {
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    QMenu* save = file->addMenu(QStringLiteral("Сохранить"));
+    QMenu* save = file->addMenu(QStringLiteral("&Сохранить"));
     save->menuAction()->setObjectName(QStringLiteral("MenuItemSave"));
-    save->setDefaultAction(add(save, "MenuItemSaveBmp", "Как избражение", QKeySequence(Qt::CTRL | Qt::Key_I),
+    save->setDefaultAction(add(save, "MenuItemSaveBmp", "Как &избражение", QKeySequence(Qt::CTRL | Qt::Key_I),
                                &ChartFiles::MenuItemSaveBmpClick));
-    add(save, "MenuItemSaveTxt", "Как текст txt", QKeySequence(Qt::CTRL | Qt::Key_T), &ChartFiles::MenuItemSaveTxtClick);
-    add(save, "MenuItemSaveRtf", "Как цветной текст rtf", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+    add(save, "MenuItemSaveTxt", "Как &текст txt", QKeySequence(Qt::CTRL | Qt::Key_T), &ChartFiles::MenuItemSaveTxtClick);
+    add(save, "MenuItemSaveRtf", "Как &цветной текст rtf", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
         &ChartFiles::MenuItemSaveRtfClick);
-    add(save, "MenuItemSave12ToRtf", "Все часовые расклады дня", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+    add(save, "MenuItemSave12ToRtf", "&Все часовые расклады дня", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
         &ChartFiles::MenuItemSave12ToRtfClick);
 
-    QMenu* load = file->addMenu(QStringLiteral("Загрузить"));
+    QMenu* load = file->addMenu(QStringLiteral("&Загрузить"));
     load->menuAction()->setObjectName(QStringLiteral("MenuItemLoad"));
-    load->setDefaultAction(add(load, "MenuItemLoadTxt", "Загрузить txt", QKeySequence(Qt::CTRL | Qt::Key_L),
+    load->setDefaultAction(add(load, "MenuItemLoadTxt", "Загрузить &txt", QKeySequence(Qt::CTRL | Qt::Key_L),
                                &ChartFiles::MenuItemLoadTxtClick));
-    loadRtf_ = add(load, "MenuItemLoadRtf", "Загрузить rtf", QKeySequence(), &ChartFiles::MenuItemLoadRtfClick);
+    loadRtf_ = add(load, "MenuItemLoadRtf", "Загрузить &rtf", QKeySequence(), &ChartFiles::MenuItemLoadRtfClick);
     loadRtf_->setEnabled(false);
     loadRtf_->setVisible(false);
 }
@@ -187,7 +211,11 @@ void ChartFiles::MenuItemSaveTxtClick() {
 void ChartFiles::MenuItemSaveRtfClick() {
     const QString name = askSaveName(kRtfFilter);
     if (name.isEmpty()) return;
-    save(name, document::writeRtf(styledTextOf(*form_->mainRichMemo())));
+    // The chart built for the window's inputs carries its caption; a loaded or outdated one none.
+    document::StyledText text;
+    if (const auto caption = shownChartCaption(*form_)) text = formations::chartCaption(*caption);
+    text.append(styledTextOf(*form_->mainRichMemo()));
+    save(name, document::writeRtf(text));
 }
 
 void ChartFiles::MenuItemSaveBmpClick() {
@@ -201,11 +229,39 @@ void ChartFiles::MenuItemSaveBmpClick() {
     QImage captured = view->viewport()->grab().toImage();
     const qreal ratio = captured.devicePixelRatio();
     captured.setDevicePixelRatio(1.0);
-    QImage canvas(QSize(form_->width(), form_->height() - Scaled(kImageHeightMargin)) * ratio, QImage::Format_RGB32);
+    // The caption of a chart built for the window's inputs goes under the canvas, on a band of
+    // its own, so that the picture says when and where the chart was cast.
+    const auto caption = shownChartCaption(*form_);
+    const QStringList captionLines = [&] {
+        QStringList lines;
+        if (caption)
+            for (const std::string& line : formations::chartCaptionLines(*caption)) lines << QString::fromStdString(line);
+        return lines;
+    }();
+    QFont captionFont = form_->font();
+    captionFont.setPixelSize(Scaled(kCaptionPixels));
+    const QSize canvasSize(form_->width(), form_->height() - Scaled(kImageHeightMargin));
+    const int textWidth = canvasSize.width() - 2 * Scaled(kCaptionMargin);
+    const int band = captionLines.isEmpty()
+                         ? 0
+                         : QFontMetrics(captionFont)
+                                   .boundingRect(QRect(0, 0, textWidth, 1 << 16), Qt::TextWordWrap, captionLines.join(QLatin1Char('\n')))
+                                   .height() +
+                               2 * Scaled(kCaptionMargin);
+    QImage canvas((canvasSize + QSize(0, band)) * ratio, QImage::Format_RGB32);
     canvas.fill(view->palette().color(QPalette::Base));
     {
         QPainter painter(&canvas);
         painter.drawImage(0, 0, captured);
+        if (band > 0) {
+            painter.scale(ratio, ratio);
+            const QRect area(0, canvasSize.height(), canvasSize.width(), band);
+            painter.fillRect(area, Qt::white);
+            painter.setPen(QColor(0x33, 0x33, 0x33));
+            painter.setFont(captionFont);
+            painter.drawText(area.adjusted(Scaled(kCaptionMargin), Scaled(kCaptionMargin), -Scaled(kCaptionMargin), 0),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, captionLines.join(QLatin1Char('\n')));
+        }
     }
     QByteArray png;
     QBuffer buffer(&png);
@@ -227,9 +283,11 @@ void ChartFiles::MenuItemSave12ToRtfClick() {
         form_->showError(QString::fromStdString(*day.error));
         return;
     }
-    document::StyledText charts;
-    for (const ChartGrid& grid : day.grids) charts.append(styledChart(grid));
-    save(name, document::writeRtf(charts));
+    std::optional<SessionSettings> settings;
+    if (const TOptionsForm* options = form_->optionsForm()) settings = options->sessionSettings();
+    const QDate date = form_->dateEdit()->date();
+    save(name, document::writeRtf(formations::captionedDayCharts(day, CivilDate{date.year(), date.month(), date.day()},
+                                                                  settings, form_->familyChooser()->currentIndex())));
 }
 
 bool ChartFiles::refusedAsNoChart(const QString& name, const std::vector<std::string>& lines) const {
@@ -261,8 +319,10 @@ std::optional<ChartFiles::OpenedFile> ChartFiles::askAndRead(int filterIndex) {
 void ChartFiles::MenuItemLoadTxtClick() {
     const auto opened = askAndRead(kTextFilter);
     if (!opened) return;
-    const std::vector<std::string> lines = document::splitLines(document::withoutByteOrderMark(opened->bytes));
+    std::vector<std::string> lines = document::splitLines(document::withoutByteOrderMark(opened->bytes));
     if (refusedAsNoChart(opened->name, lines)) return;
+    bool replaced = false;
+    for (std::string& line : lines) replaced = replaceUnreadableCharacters(line) || replaced;
     const ChartGrid loaded = ChartGrid::fromLines(lines);
     form_->richMemoCopy()->loadGrid(loaded); // the staging view keeps the file's plain text
     ChartGrid coloured = loaded;
@@ -273,6 +333,7 @@ void ChartFiles::MenuItemLoadTxtClick() {
     form_->chartReplaced();
     form_->juChooser()->setCurrentIndex(0);
     form_->pillarChooser()->setCurrentIndex(0);
+    if (replaced) form_->showError(unreadableCharactersNotice(opened->name));
 }
 
 void ChartFiles::MenuItemLoadRtfClick() {
@@ -286,7 +347,19 @@ void ChartFiles::MenuItemLoadRtfClick() {
                                   QString::fromStdString(rtf.error)));
         return;
     }
-    if (refusedAsNoChart(name, rtf.text->lines())) return;
-    loadStyledText(*form_->mainRichMemo(), *rtf.text);
+    // A saved chart's caption stays out of the view: the chart begins with the template's first
+    // character.
+    document::StyledText text = *rtf.text;
+    const std::string first = ChartGrid::emptyTemplate().lines().at(0).substr(0, 3);
+    const auto start = std::find_if(text.paragraphs.begin(), text.paragraphs.end(),
+                                    [&](const document::Paragraph& p) { return p.text().rfind(first, 0) == 0; });
+    if (start != text.paragraphs.end()) text.paragraphs.erase(text.paragraphs.begin(), start);
+    if (refusedAsNoChart(name, text.lines())) return;
+    bool replaced = false;
+    for (document::Paragraph& paragraph : text.paragraphs) {
+        for (document::Run& run : paragraph.runs) replaced = replaceUnreadableCharacters(run.text) || replaced;
+    }
+    loadStyledText(*form_->mainRichMemo(), text);
     form_->chartReplaced();
+    if (replaced) form_->showError(unreadableCharactersNotice(name));
 }

@@ -61,8 +61,6 @@ public:
     static void configureFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
     static QString chosenFileName(const QFileDialog& dialog, bool save);
 
-    QAction* loadRtfAction() const { return loadRtf_; }
-
 public slots:
     void MenuItemSaveBmpClick();
     void MenuItemSaveTxtClick();

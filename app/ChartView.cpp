@@ -1,5 +1,6 @@
 #include "ChartView.h"
 
+#include "chart/geometry.h"
 #include "document/styled_text.h"
 #include "gui/ChartFont.h"
 #include "gui/StyledDocument.h"
@@ -7,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QPainterPath>
@@ -34,9 +36,45 @@ QTextCharFormat formatOf(zorkan::Rgb font, const std::optional<zorkan::Rgb>& bac
     return f;
 }
 
+// The outline of the marked palace: a child of the view over its viewport (so that a picture of the
+// viewport never holds it), following the viewport's size and every repaint.
+class PalaceMark : public QWidget {
+public:
+    explicit PalaceMark(ChartView* view) : QWidget(view), view_(view) {
+        setObjectName(QStringLiteral("PalaceMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        view->viewport()->installEventFilter(this);
+        hide();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Paint ||
+                                             event->type() == QEvent::Move)) {
+            if (geometry() != view_->viewport()->geometry()) setGeometry(view_->viewport()->geometry());
+            if (event->type() == QEvent::Paint) update();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        const QRect cell = view_->palaceRect(view_->markedPalace());
+        if (cell.isEmpty()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double width = std::max(2.0, view_->lineHeight() / 12.0);
+        painter.setPen(QPen(QColor(230, 120, 0), width));
+        painter.setBrush(QColor(255, 170, 0, 40));
+        painter.drawRoundedRect(QRectF(cell).adjusted(width / 2, width / 2, -width / 2, -width / 2), width * 2, width * 2);
+    }
+
+private:
+    ChartView* view_;
+};
+
 } // namespace
 
 ChartView::ChartView(QWidget* parent) : FramedTextEdit(parent) {
+    palaceMark_ = new PalaceMark(this);
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -86,7 +124,29 @@ QTextBlockFormat ChartView::lineFormat() const {
     return block;
 }
 
+void ChartView::setMarkedPalace(int palace) {
+    markedPalace_ = palace >= 1 && palace <= 9 ? palace : 0;
+    palaceMark_->setGeometry(viewport()->geometry());
+    palaceMark_->setVisible(markedPalace_ != 0);
+    palaceMark_->raise();
+    palaceMark_->update();
+}
+
+QRect ChartView::palaceRect(int palace) const {
+    if (palace < 1 || palace > 9) return {};
+    // The cell's three lines of six characters, from its first character to past its last.
+    const int first = zorkan::cellOffset(zorkan::Palace(palace));
+    const int last = first + 2 * (zorkan::kFrameLineLength + 1) + zorkan::kCellWidth;
+    QTextCursor cursor(document());
+    cursor.setPosition(first);
+    const QRect topLeft = cursorRect(cursor);
+    cursor.setPosition(last);
+    const QRect bottomRight = cursorRect(cursor);
+    return QRect(topLeft.topLeft(), bottomRight.bottomLeft()).normalized();
+}
+
 void ChartView::loadGrid(const zorkan::ChartGrid& grid) {
+    setMarkedPalace(0);
     QTextDocument* doc = document();
     doc->clear();
     QTextCursor cursor(doc);

@@ -22,6 +22,13 @@ public:
     double zoomFactor() const { return zoom_; }
     double lineHeight() const { return lineHeight_; } // pixels, the same for every line
 
+    // Outlines a palace's cell (1..9), e.g. the one a search found; 0 removes the outline. A new
+    // grid removes it too. The outline lies over the view, never in a saved picture of the chart.
+    void setMarkedPalace(int palace);
+    int markedPalace() const { return markedPalace_; }
+    // The cell of a palace in viewport coordinates.
+    QRect palaceRect(int palace) const;
+
     // The chart font at the current zoom: the CJK families whose box-drawing characters and
     // ideographs are all full width, bold, 30 design pixels high.
     static QFont chartFont(double zoom = 1.0);
@@ -37,6 +44,8 @@ protected:
 private:
     QTextBlockFormat lineFormat() const;
 
+    int markedPalace_ = 0;
+    QWidget* palaceMark_ = nullptr;
     double zoom_ = 1.0;
     double lineHeight_ = 0.0; // pixels; 0 until the font is known
 };

@@ -28,7 +28,6 @@ public:
     QDate date() const { return date_; } // the last valid date of the text
     void setDate(const QDate& date);     // shows it in the format; emits dateChanged when it differs
     QString text() const;
-    QString displayFormat() const { return format_; }
     bool textParses() const;             // the text reads as a date in the editor's format
     bool textMarked() const;             // the text is shown as not (yet) a date
     QDate minimumDate() const;

@@ -1,6 +1,13 @@
 #include "app/FormationsPanel.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTextCursor>
@@ -80,7 +87,9 @@ FormationsPanel::FormationsPanel(QWidget* parent) : QWidget(parent) {
     font.setFamilies(QStringList{QApplication::font().family()} + chartFontFamilies()); // Chinese names in the chart's font
     font.setPixelSize(Scaled(kFontPixels));
     setFont(font);
-    setToolTip(QStringLiteral("Формации (格局) расклада по домам"));
+    setToolTip(QStringLiteral("Формации (格局) расклада по домам. Щелчок или Enter: их значения"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
     none_ = new QLabel(this);
     none_->setObjectName(QStringLiteral("FormationsNone"));
     more_ = new QLabel(this);
@@ -95,11 +104,18 @@ FormationsPanel::FormationsPanel(QWidget* parent) : QWidget(parent) {
 
 void FormationsPanel::showFormations(const ChartFormations& found) {
     found_ = found;
+    emphasis_.reset();
     rebuild();
 }
 
 void FormationsPanel::clear() {
     found_.reset();
+    emphasis_.reset();
+    rebuild();
+}
+
+void FormationsPanel::setEmphasis(const Emphasis& emphasis) {
+    emphasis_ = emphasis;
     rebuild();
 }
 
@@ -110,6 +126,12 @@ QStringList FormationsPanel::lines() const {
         if (found_->at[p].any()) result << palaceCaption(p) + QStringLiteral(": ") + formationChineseNames(found_->at[p]);
     }
     return result;
+}
+
+QStringList FormationsPanel::itemTexts() const {
+    QStringList texts;
+    for (const QLabel* item : items_) texts << item->text();
+    return texts;
 }
 
 QTextDocumentFragment FormationsPanel::listing() const {
@@ -138,23 +160,116 @@ QTextDocumentFragment FormationsPanel::listing() const {
     return QTextDocumentFragment(&doc);
 }
 
+std::vector<int> FormationsPanel::palaceOrder() const {
+    std::vector<int> palaces;
+    const int first = emphasis_ ? emphasis_->palace : -1;
+    if (first >= 0 && first < 10) palaces.push_back(first);
+    for (int p = 0; p < 10; ++p)
+        if (p != first) palaces.push_back(p);
+    return palaces;
+}
+
+std::vector<FormationIndex> FormationsPanel::formationOrder(int palace) const {
+    std::vector<FormationIndex> order;
+    if (!found_) return order;
+    const auto& entries = formationEntries();
+    const bool emphasised = emphasis_ && emphasis_->palace == palace;
+    for (const bool sought : {true, false})
+        for (FormationIndex i = 0; i < entries.size(); ++i)
+            if (found_->at[palace].test(i) && (emphasised && emphasis_->formations.test(i)) == sought) order.push_back(i);
+    return order;
+}
+
+void FormationsPanel::showDetails() {
+    if (!details_) {
+        details_ = new QDialog(this);
+        details_->setObjectName(QStringLiteral("FormationsDetails"));
+        details_->setWindowTitle(QStringLiteral("Формации (格局) расклада"));
+        auto* layout = new QVBoxLayout(details_);
+        detailsText_ = new QTextBrowser(details_);
+        detailsText_->setObjectName(QStringLiteral("FormationsDetailsText"));
+        layout->addWidget(detailsText_);
+        details_->resize(Scaled(560), Scaled(420));
+    }
+    QTextDocument* doc = detailsText_->document();
+    doc->clear();
+    QTextCursor cursor(doc);
+    QTextCharFormat plain;
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    if (!found_) cursor.insertText(QStringLiteral("Расклад не построен: формаций нет."), plain);
+    else if (!found_->any()) cursor.insertText(QStringLiteral("В этом раскладе формаций (格局) нет."), plain);
+    const auto& entries = formationEntries();
+    bool firstBlock = true;
+    for (const int p : found_ ? palaceOrder() : std::vector<int>{}) {
+        if (!found_->at[p].any()) continue;
+        if (!firstBlock) cursor.insertBlock();
+        firstBlock = false;
+        cursor.insertText(palaceCaption(p) + QStringLiteral(" — ") + palaceRussianCaption(p), heading);
+        for (const FormationIndex i : formationOrder(p)) {
+            cursor.insertBlock();
+            QTextCharFormat name;
+            name.setForeground(natureColour(entries[i].nature));
+            name.setFontWeight(QFont::Bold);
+            cursor.insertText(QStringLiteral("    ") + fromUtf8(entries[i].chinese), name);
+            cursor.insertText(QStringLiteral(" — ") + formationDescription(entries[i]).section(QStringLiteral(" — "), 1), plain);
+        }
+    }
+    detailsText_->moveCursor(QTextCursor::Start);
+    details_->show();
+    details_->raise();
+    details_->activateWindow();
+}
+
+void FormationsPanel::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (found_) showDetails();
+}
+
+void FormationsPanel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (found_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        showDetails();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FormationsPanel::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(1, 1, -1, -1);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
 void FormationsPanel::rebuild() {
     qDeleteAll(items_);
     items_.clear();
     none_->setText(!found_ ? QString() : QStringLiteral("Формаций (格局) нет"));
     if (found_) {
         const auto& entries = formationEntries();
-        for (int p = 0; p < 10; ++p) {
+        // The palace a search found comes first, and the formations it was found for lead it.
+        const int first = emphasis_ ? emphasis_->palace : -1;
+        for (const int p : palaceOrder()) {
             if (!found_->at[p].any()) continue;
+            const bool emphasised = p == first;
             auto* caption = new QLabel(palaceCaption(p) + QLatin1Char(':'), this);
             caption->setProperty("palace", p);
             caption->setToolTip(palaceRussianCaption(p));
             QPalette grey = caption->palette();
-            grey.setColor(QPalette::WindowText, QColor(0x50, 0x50, 0x50));
+            grey.setColor(QPalette::WindowText, emphasised ? QColor(0x00, 0x00, 0x00) : QColor(0x50, 0x50, 0x50));
             caption->setPalette(grey);
+            if (emphasised) {
+                QFont bold = caption->font();
+                bold.setBold(true);
+                caption->setFont(bold);
+            }
             items_ << caption;
-            for (FormationIndex i = 0; i < entries.size(); ++i) {
-                if (!found_->at[p].test(i)) continue;
+            for (const FormationIndex i : formationOrder(p)) {
                 auto* name = new QLabel(fromUtf8(entries[i].chinese), this);
                 name->setObjectName(QString::fromStdString("Formation_" + entries[i].id));
                 name->setToolTip(formationDescription(entries[i]));
@@ -189,11 +304,14 @@ void FormationsPanel::placeItems() {
     bool overflow = false;
     int hidden = 0; // names left out
     QStringList hiddenNames;
+    QString groupCaption;   // the caption of the palace being placed
+    QString hiddenCaption;  // the caption of the palace whose names the tooltip lists last
     const auto top = [&](const QLabel* item) { return Scaled(kTopMargin) + line * lineHeight + (lineHeight - item->height()) / 2; };
     for (qsizetype k = 0; k < items_.size(); ++k) {
         QLabel* item = items_[k];
         item->adjustSize();
         const bool caption = item->property("palace").isValid();
+        if (caption) groupCaption = item->text();
         // A palace's caption and names, measured together; a caption never stands without its first name.
         int groupWidth = item->width();
         int headWidth = item->width();
@@ -224,7 +342,12 @@ void FormationsPanel::placeItems() {
             item->hide();
             overflow = true;
             if (!caption) ++hidden;
-            hiddenNames << (caption ? QStringLiteral("\n") + item->text() : item->toolTip());
+            // Every name in the tooltip stands under its palace, also when the palace's first names fit.
+            if (hiddenCaption != groupCaption) {
+                hiddenNames << QStringLiteral("\n") + groupCaption;
+                hiddenCaption = groupCaption;
+            }
+            if (!caption) hiddenNames << item->toolTip();
         }
     }
     more_->setVisible(hidden > 0);

@@ -14,6 +14,7 @@
 #include "app/MainUnit.h"
 #include "app/Navigation.h"
 #include "app/OptionsUnit.h"
+#include "app/QuestionPanel.h"
 #include "interpretation/InterpritationUnit.h"
 
 namespace {
@@ -42,6 +43,8 @@ void attachInterpretation(TMainForm& main, TInterpritationForm& form) {
     host.chartCopy = [&main] { return formattedChart(*main.mainRichMemo()); };
     host.chartText = [&main] { return main.mainRichMemo()->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'); };
     host.formations = [&main] { return main.formationsPanel()->listing(); };
+    host.questionLines = [&main] { return main.questionPanel()->lines(); };
+    host.leadingPalaces = [&main] { return main.questionPanel()->usePalaces(); };
     host.turnToHourFamily = [&main] { main.turnToHourFamily(); };
     host.hourEntriesInDay = [&main] {
         return main.optionsForm() && main.optionsForm()->hourChartsInDayInterpretation();

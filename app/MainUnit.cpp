@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextCursor>
@@ -29,16 +30,19 @@
 #include "Aboutunit.h"
 #include "ChooserCaptions.h"
 #include "ChartFiles.h"
+#include "ChartPrinting.h"
 #include "ChartView.h"
 #include "DateEdit.h"
 #include "FormationsPanel.h"
 #include "QuestionPanel.h"
+#include "GoalSearch.h"
 #include "SearchWindow.h"
 #include "InfoUnit.h"
 #include "Navigation.h"
 #include "OptionsUnit.h"
 #include "gui/PaintedIcons.h"
 #include "gui/Scaled.h"
+#include "gui/WindowKeys.h"
 #include "SettingsStore.h"
 #include "StartUnit.h"
 #include "calendar/cycles.h"
@@ -386,34 +390,46 @@ void TMainForm::createControls() {
 }
 
 void TMainForm::createMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     chartFiles_ = new ChartFiles(this);
+    chartPrinting_ = new ChartPrinting(this);
     chartFiles_->addMenuItems(file);
-    QAction* exit = file->addAction(QStringLiteral("Выход"));
+    chartPrinting_->addMenuItems(file);
+    QAction* exit = file->addAction(QStringLiteral("&Выход"));
     exit->setObjectName(QStringLiteral("MenuItemExit"));
     exit->setShortcuts({QKeySequence(Qt::Key_F10)});
     connect(exit, &QAction::triggered, this, &TMainForm::MenuItemExitClick);
 
-    QMenu* extra = menuBar()->addMenu(QStringLiteral("Дополнительно"));
-    QAction* wisdom = extra->addAction(QStringLiteral("Припасть к источнику мудрости"));
+    QMenu* extra = menuBar()->addMenu(QStringLiteral("&Дополнительно"));
+    QAction* wisdom = extra->addAction(QStringLiteral("&Припасть к источнику мудрости"));
     wisdom->setObjectName(QStringLiteral("MenuItemChaiBuTable"));
     wisdom->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     connect(wisdom, &QAction::triggered, this, &TMainForm::MenuItemChaiBuTableClick);
-    QAction* chaoQi = extra->addAction(QStringLiteral("Получить дополнительную Чао Ци 朝气"));
+    QAction* chaoQi = extra->addAction(QStringLiteral("Получить дополнительную &Чао Ци 朝气"));
     chaoQi->setObjectName(QStringLiteral("MenuItemStart"));
     chaoQi->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
     connect(chaoQi, &QAction::triggered, this, &TMainForm::MenuItemStartClick);
-    QAction* search = extra->addAction(QStringLiteral("Поиск времени"));
+    QAction* search = extra->addAction(QStringLiteral("Поиск &времени"));
     search->setObjectName(QStringLiteral("MenuItemSearch"));
     search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(search, &QAction::triggered, this, &TMainForm::MenuItemSearchClick);
-    QAction* options = extra->addAction(QStringLiteral("Настройки"));
+    QAction* options = extra->addAction(QStringLiteral("&Настройки"));
     options->setObjectName(QStringLiteral("MenuItemOptions"));
     options->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(options, &QAction::triggered, this, &TMainForm::MenuItemOptionsClick);
 
-    QAction* about = menuBar()->addAction(QStringLiteral("О программе"));
+    QAction* about = menuBar()->addAction(QStringLiteral("&О программе"));
     about->setObjectName(QStringLiteral("MenuItemAbout"));
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(about); // F1 works from anywhere in the window, not only through the menu bar
+
+    // Alt alone takes the keyboard to the menu bar; the underlined letters open the menus, and
+    // Alt+F opens «Файл» from a Latin keyboard layout too.
+    enableAltMenuNavigation(menuBar());
+    auto* fileKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+    connect(fileKey, &QShortcut::activated, this, [this, file] {
+        menuBar()->setActiveAction(file->menuAction());
+    });
     connect(about, &QAction::triggered, this, &TMainForm::MenuItemAboutClick);
 }
 
@@ -438,16 +454,23 @@ void TMainForm::createStatusBar() {
         bar->addWidget(panel);
         statusPanels_[i] = panel;
     }
-    statusSolarTime_ = new QLabel(bar);
-    statusSolarTime_->setObjectName(QStringLiteral("StatusPanelSolarTime"));
+    statusRange_ = new QLabel(bar);
+    statusRange_->setObjectName(QStringLiteral("StatusPanelRange"));
+    statusRange_->setText(QStringLiteral("⚠ вне %1–%2 гг.").arg(kFirstWellFoundedYear).arg(kLastWellFoundedYear));
+    statusRange_->setToolTip(QStringLiteral(
+        "Дата вне %1–%2 годов: здесь разность ΔT и история часовых поясов известны хуже, и расклад "
+        "вблизи начала сезона или перевода часов стоит перепроверить. Предупреждение отключается в "
+        "настройках: «Дополнительно» › «предупреждать о дате вне диапазона».")
+                                 .arg(kFirstWellFoundedYear)
+                                 .arg(kLastWellFoundedYear));
     statusLunarDate_ = new QLabel(bar);
     statusLunarDate_->setObjectName(QStringLiteral("StatusPanelLunarDate"));
-    for (QLabel* panel : {statusSolarTime_, statusLunarDate_}) {
+    for (QLabel* panel : {statusRange_, statusLunarDate_}) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
         bar->addWidget(panel);
     }
-    statusSolarTime_->hide();
+    statusRange_->hide();
 }
 
 QStatusBar* TMainForm::chartStatusBar() const { return statusBar(); }
@@ -473,7 +496,7 @@ void TMainForm::layoutStatusPanels() {
         return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + Scaled(8);
     };
     int extra = 0;
-    for (QLabel* panel : {statusSolarTime_, statusLunarDate_}) {
+    for (QLabel* panel : {statusRange_, statusLunarDate_}) {
         if (!panel || panel->isHidden()) continue;
         panel->setFixedWidth(textWidth(panel));
         extra += panel->width();
@@ -500,7 +523,7 @@ void TMainForm::layoutStatusPanels() {
     if (!bar->layout()) return;
     bar->layout()->activate();
     int right = 0;
-    for (const QLabel* panel : {statusPanels_[0], statusPanels_[1], statusPanels_[2], statusSolarTime_, statusLunarDate_})
+    for (const QLabel* panel : {statusPanels_[0], statusPanels_[1], statusPanels_[2], statusRange_, statusLunarDate_})
         if (panel && !panel->isHidden()) right = std::max(right, panel->geometry().right());
     const int overflow = right + 1 - bar->contentsRect().right();
     if (overflow > 0) {
@@ -592,8 +615,14 @@ void TMainForm::publish(const CalendarPublication& pub) {
         const QSignalBlocker block(rxDateEdit_);
         rxDateEdit_->setDate(toQDate(*pub.movedDate));
     }
-    // The correction in force, which the computation used (the fields may hold an edit not yet applied).
-    if (pub.correctionText) setStatusPanelText(0, options_ ? options_->correctionStatusText() : QString::fromStdString(*pub.correctionText));
+    // The correction in force, which the computation used (the fields may hold an edit not yet
+    // applied); with true solar time the total, with its parts.
+    const std::optional<EquationOfTime> equation =
+        pub.solarTimeInForce ? pub.solarTimeInForce->equationOfTime : std::optional<EquationOfTime>();
+    if (options_ && (pub.correctionText || pub.solarTimeInForce))
+        setStatusPanelText(0, options_->correctionStatusText(pub.correctionInForce, equation));
+    else if (pub.correctionText)
+        setStatusPanelText(0, QString::fromStdString(*pub.correctionText));
     if (pub.solarTime) {
         setLabelText(labelInfo_, instantText(pub.solarTime->days));
         // The lunar date of the solar day: the day whose pillar the chart shows.
@@ -604,15 +633,10 @@ void TMainForm::publish(const CalendarPublication& pub) {
                         .arg(QString::fromStdString(lunarDateNumbers(*lunar)),
                              lunar->date.leap ? QStringLiteral(", високосный месяц") : QString())
                   : QString());
+        statusRange_->setVisible(options_ && options_->warnDateOutOfRange() && !isWellFoundedDate(session_.date()));
     }
     if (pub.solarTimeInForce) {
-        const auto& e = pub.solarTimeInForce->equationOfTime;
-        statusSolarTime_->setVisible(e.has_value());
-        statusSolarTime_->setText(e ? QStringLiteral("Ист. время %1").arg(QString::fromStdString(equationOfTimeText(*e)))
-                                    : QString());
-        statusSolarTime_->setToolTip(
-            QStringLiteral("Истинное солнечное время: к среднему прибавлено уравнение времени (мин:сек)"));
-        labelInfo_->setToolTip(e ? QStringLiteral("Истинное солнечное время") : QStringLiteral("Солнечное время"));
+        labelInfo_->setToolTip(equation ? QStringLiteral("Истинное солнечное время") : QStringLiteral("Солнечное время"));
     }
     if (pub.solarTime || pub.solarTimeInForce) layoutStatusPanels();
     if (pub.pillarsText) setStatusPanelText(2, QString::fromStdString(*pub.pillarsText));
@@ -694,6 +718,9 @@ void TMainForm::setChartOutdated(bool outdated) {
 void TMainForm::chartReplaced() {
     formationsPanel_->clear();
     questionPanel_->clear();
+    // The lead star and door of the chart built before are no facts of the chart now shown: the
+    // first panel goes back to the correction in force.
+    if (options_) setStatusPanelText(0, options_->correctionStatusText());
 }
 
 void TMainForm::showMoment(const QDate& date, const QTime& time) {
@@ -719,16 +746,37 @@ SearchWindow* TMainForm::searchWindow() {
         if (options_) settings.session = options_->sessionSettings();
         return settings;
     };
-    searchWindow_->openMoment = [this](const QDate& date, const QTime& time, int familyItem) {
+    searchWindow_->openMoment = [this](const QDate& date, const QTime& time, int familyItem,
+                                       const formations::SearchHit& hit) {
         // The family the search used, should the chooser have changed since.
         typeComboBox_->setCurrentIndex(familyItem);
         showMoment(date, time);
+        // What was searched for: the palace outlined on the chart, its formations first on the line.
+        if (hit.palace >= 1 && hit.palace <= 9) mainRichMemo_->setMarkedPalace(hit.palace);
+        formationsPanel_->setEmphasis(FormationsPanel::Emphasis{hit.palace, hit.formations});
         raise();
         activateWindow();
     };
     const QDate shown = rxDateEdit_->date();
     searchWindow_->setRange(QDate(shown.year(), 1, 1), QDate(shown.year(), 12, 31));
+    connect(searchWindow_, &SearchWindow::goalSearchRequested, this, [this] {
+        GoalSearchWindow* goal = goalSearchWindow();
+        goal->show();
+        goal->raise();
+        goal->activateWindow();
+    });
     return searchWindow_;
+}
+
+GoalSearchWindow* TMainForm::goalSearchWindow() {
+    if (!goalSearchWindow_) {
+        goalSearchWindow_ = new GoalSearchWindow(session_.tz(), this);
+        goalSearchWindow_->settings = searchWindow()->settings;
+        goalSearchWindow_->openMoment = searchWindow()->openMoment;
+    }
+    if (const formations::Question* q = questionPanel_->question())
+        goalSearchWindow_->setQuestionId(QString::fromStdString(q->id));
+    return goalSearchWindow_;
 }
 
 void TMainForm::MenuItemSearchClick() {
@@ -1076,7 +1124,7 @@ void TMainForm::setInterpretationWindow(std::function<TInterpritationForm*()> wi
     auto* extra = qobject_cast<QMenu*>(findChild<QAction*>(QStringLiteral("MenuItemOptions"))->parent());
     const QList<QAction*> items = extra->actions();
     const qsizetype wisdom = items.indexOf(findChild<QAction*>(QStringLiteral("MenuItemChaiBuTable")));
-    auto* interpretation = new QAction(QStringLiteral("Толкования сочетаний"), extra);
+    auto* interpretation = new QAction(QStringLiteral("&Толкования сочетаний"), extra);
     interpretation->setObjectName(QStringLiteral("MenuItemInterpritation"));
     interpretation->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     connect(interpretation, &QAction::triggered, this, &TMainForm::MenuItemInterpritationClick);

@@ -13,8 +13,10 @@
 #include "session/chart_session.h"
 
 class ChartFiles;
+class ChartPrinting;
 class FormationsPanel;
 class QuestionPanel;
+class GoalSearchWindow;
 class SearchWindow;
 class ChartView;
 class TInterpritationForm;
@@ -64,8 +66,7 @@ public:
     ~TMainForm() override;
 
     const zorkan::CalendarState& calendarState() const { return session_.state(); }
-    // True while a recomputation publishes into the controls: the navigator then ignores its own update.
-    bool recomputing() const { return busy_; }
+    // While a recomputation publishes into the controls the navigator ignores its own update.
     void setRecomputing(bool busy) { busy_ = busy; }
 
     // From start-up step 6 on the recomputation applies the settings and "now" builds.
@@ -112,15 +113,19 @@ public:
     // `window` makes it the first time.
     void setInterpretationWindow(std::function<TInterpritationForm*()> window);
     QStatusBar* chartStatusBar() const;
-    QLabel* solarTimePanel() const { return statusSolarTime_; }
+    // Shown while the date lies outside the well-founded years and the settings ask for the warning.
+    QLabel* rangeWarningPanel() const { return statusRange_; }
     QLabel* lunarDatePanel() const { return statusLunarDate_; }
     // The largest zoom (percent) at which the window still fits the available screen area.
     int maxZoomPercent() const;
     ChartFiles* chartFiles() const { return chartFiles_; }
+    ChartPrinting* chartPrinting() const { return chartPrinting_; }
     // The formations of the chart shown, under the chart.
     FormationsPanel* formationsPanel() const { return formationsPanel_; }
     // The question the chart is read for, its use palaces and the destiny palace, under the formations.
     QuestionPanel* questionPanel() const { return questionPanel_; }
+    // The search window's «По цели» mode, created on first use, with the question of the panel.
+    GoalSearchWindow* goalSearchWindow();
     // The chart view now holds something no build made (a loaded file, a pasted template): the
     // formations line has nothing to name.
     void chartReplaced();
@@ -248,12 +253,14 @@ private:
     QLabel* labelYuan_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
-    // After the three panels: the equation of time when true solar time is in force (hidden
+    // After the three panels: the warning of a date outside the well-founded years (hidden
     // otherwise), and the lunar date of the solar day.
-    QLabel* statusSolarTime_ = nullptr;
+    QLabel* statusRange_ = nullptr;
     QLabel* statusLunarDate_ = nullptr;
     ChartFiles* chartFiles_ = nullptr;
+    ChartPrinting* chartPrinting_ = nullptr;
     FormationsPanel* formationsPanel_ = nullptr;
     QuestionPanel* questionPanel_ = nullptr;
+    GoalSearchWindow* goalSearchWindow_ = nullptr;
     SearchWindow* searchWindow_ = nullptr;
 };

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/PlaceField.h"
 #include "app/RadioGroup.h"
 #include "app/ZoneSource.h"
 #include "gui/PaintedIcons.h"
@@ -114,12 +115,17 @@ void TOptionsForm::build() {
     bottom->setObjectName("BottomPanel");
     bottom->setFixedHeight(Scaled(kBottomPanelHeight));
     auto* bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->addStretch();
+    auto* rule = new QLabel(QStringLiteral("Изменения вступают в силу при закрытии окна"), bottom);
+    rule->setObjectName("LabelApplyRule");
+    QPalette grey = rule->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x50, 0x50, 0x50));
+    rule->setPalette(grey);
+    bottomLayout->addWidget(rule, 1);
     buttonOk_ = new QPushButton(QStringLiteral("Закрыть"), bottom);
     buttonOk_->setObjectName("ButtonOk");
     buttonOk_->setAutoDefault(false);
+    buttonOk_->setToolTip(QStringLiteral("Применить настройки и закрыть окно (Esc)"));
     bottomLayout->addWidget(buttonOk_);
-    bottomLayout->addStretch();
     layout->addWidget(bottom);
 
     // The pages hold the settings from the start; they join the tabs (which lay out and measure
@@ -136,6 +142,7 @@ void TOptionsForm::build() {
     connect(buttonOk_, &QPushButton::clicked, this, &TOptionsForm::ButtonOkClick);
     connect(buttonLocal_, &QPushButton::clicked, this, &TOptionsForm::ButtonLocalClick);
     connect(comboBoxTZ_, &QComboBox::editTextChanged, this, &TOptionsForm::ComboBoxTZChange);
+    connect(comboBoxTZ_, &QComboBox::editTextChanged, this, &TOptionsForm::markUnreadableFields);
     connect(comboBoxTZ_, &QComboBox::textActivated, this, &TOptionsForm::ComboBoxTZChange);
     connect(comboBoxTZ_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         // Completion keeps the letters as typed; a finished name takes the list's spelling.
@@ -151,12 +158,11 @@ void TOptionsForm::build() {
     connect(trueSolarTime_, &QCheckBox::toggled, this, &TOptionsForm::CheckBoxTrueSolarTimeClick);
     connect(editSunTimeDeltaSign_, &QLineEdit::textChanged, this, &TOptionsForm::EditSunTimeDeltaSignChange);
     connect(maskEditSunTimeDelta_, &QLineEdit::textChanged, this, &TOptionsForm::markUnreadableFields);
+    connect(maskEditDolgSign_, &QLineEdit::textEdited, this, [this] { keepTypedSign(maskEditDolgSign_); });
     maskEditDolgSign_->installEventFilter(this);
     editSunTimeDeltaSign_->installEventFilter(this);
     connect(outerSteams_, &QCheckBox::toggled, outerSteamsTarvStyle_, &QWidget::setEnabled);
     connect(flyStars_, &QCheckBox::toggled, useDun_, &QWidget::setEnabled);
-    connect(dateNavigator_, &QCheckBox::toggled, this, &TOptionsForm::dateNavigatorVisibilityChanged);
-    connect(buildAtOnce_, &QCheckBox::toggled, this, &TOptionsForm::buildAtOnceChanged);
 
     // Creation: the zone minutes from the kept zone name (empty at creation). The zone list waits
     // for the first showing, which keeps the whole zone source out of the start-up.
@@ -164,6 +170,7 @@ void TOptionsForm::build() {
     if (!kept.isEmpty() && zones_->exists(kept.toStdString())) setZoneMinutesFromZone(kept);
     else maskEditTZ_->setText(QString());
     appliedZoneMinutes_ = parseFixedNumber(maskEditTZ_->text().toStdString()).value_or(0.0);
+    applied_.session = liveSettings();
 }
 
 void TOptionsForm::buildRingsPage(QWidget* page) {
@@ -191,6 +198,16 @@ void TOptionsForm::buildRingsPage(QWidget* page) {
 void TOptionsForm::buildTimePage(QWidget* page) {
     auto* l = new QVBoxLayout(page);
 
+    // «Место»: a city chosen by name sets the zone and the longitude below together.
+    auto* placeRow = new QHBoxLayout;
+    auto* placeLabel = new QLabel(QStringLiteral("Место"), page);
+    placeField_ = new PlaceField(page);
+    placeLabel->setBuddy(placeField_->edit());
+    placeRow->addWidget(placeLabel, 0, Qt::AlignTop);
+    placeRow->addWidget(placeField_, 1);
+    l->addLayout(placeRow);
+    connect(placeField_, &PlaceField::placeChosen, this, &TOptionsForm::applyPlace);
+
     auto* zoneRow = new QHBoxLayout;
     comboBoxTZ_ = new QComboBox(page);
     comboBoxTZ_->setObjectName("ComboBoxTZ");
@@ -209,6 +226,21 @@ void TOptionsForm::buildTimePage(QWidget* page) {
     buttonLocal_->setToolTip(QStringLiteral("Использовать текущую временную зону моего компьютера"));
     zoneRow->addWidget(buttonLocal_);
     l->addLayout(zoneRow);
+
+    longitudeOffer_ = new QWidget(page);
+    longitudeOffer_->setObjectName("LongitudeOffer");
+    auto* offerRow = new QHBoxLayout(longitudeOffer_);
+    offerRow->setContentsMargins(0, 0, 0, 0);
+    longitudeOfferText_ = new QLabel(longitudeOffer_);
+    longitudeOfferText_->setWordWrap(true);
+    offerRow->addWidget(longitudeOfferText_, 1);
+    auto* take = new QPushButton(QStringLiteral("Взять"), longitudeOffer_);
+    take->setObjectName("ButtonTakeLongitude");
+    take->setAutoDefault(false);
+    offerRow->addWidget(take);
+    connect(take, &QPushButton::clicked, this, &TOptionsForm::takeOfferedLongitude);
+    longitudeOffer_->hide();
+    l->addWidget(longitudeOffer_);
 
     auto* grid = new QGridLayout;
     maskEditTZ_ = makeField(page, "MaskEditTZ", QStringLiteral("0"), kFieldWidth);
@@ -338,27 +370,27 @@ RingOptions TOptionsForm::ringOptions() const {
 bool TOptionsForm::showSplashAtStart() const { return startAnimation_->isChecked(); }
 bool TOptionsForm::askOnClose() const { return askClose_->isChecked(); }
 bool TOptionsForm::showDateNavigator() const { return dateNavigator_->isChecked(); }
-bool TOptionsForm::warnDateOutOfRange() const { return dataCheck_->isChecked(); }
-int TOptionsForm::dayChartDoorsFamily() const { return dayOption_->itemIndex(); }
-bool TOptionsForm::hourChartsInDayInterpretation() const { return hourInDayInterp_->isChecked(); }
-zorkan::TermClock TOptionsForm::termClock() const {
-    return exactTerms_->isChecked() ? zorkan::TermClock::DynamicalTime : zorkan::TermClock::Utc;
+
+
+QString TOptionsForm::correctionStatusText(std::optional<SignedSpan> inForce, std::optional<EquationOfTime> equation) const {
+    const SignedSpan mean = inForce.value_or(applied_.session.correction);
+    const QString meanText = QString::fromStdString(mean.signText() + mean.magnitudeText());
+    if (!equation) return kCorrectionPrefix + meanText;
+    const std::optional<SignedSpan> total = withEquationOfTime(mean, *equation);
+    return kCorrectionPrefix +
+           QStringLiteral("%1 (%2 %3)")
+               .arg(total ? QString::fromStdString(total->signText() + total->magnitudeText()) : QStringLiteral("—"),
+                    meanText, QString::fromStdString(equationOfTimeText(*equation)));
 }
 
-bool TOptionsForm::trueSolarTime() const { return trueSolarTime_->isChecked(); }
-bool TOptionsForm::buildAtOnce() const { return buildAtOnce_->isChecked(); }
-
-QString TOptionsForm::correctionStatusText() const {
-    return kCorrectionPrefix + QString::fromStdString(appliedCorrection_.signText() + appliedCorrection_.magnitudeText());
-}
-
-SessionSettings TOptionsForm::sessionSettings() const {
+SessionSettings TOptionsForm::liveSettings() const {
     SessionSettings settings;
     settings.solarTime = solarTimeSettings();
     settings.zoneOffsetMinutes = appliedZoneMinutes_;
     settings.correction = appliedCorrection_;
-    settings.termClock = termClock();
+    settings.termClock = exactTerms_->isChecked() ? TermClock::DynamicalTime : TermClock::Utc;
     settings.rings = ringOptions();
+    settings.placeName = placeField_->placeName().toStdString();
     return settings;
 }
 
@@ -400,6 +432,11 @@ void TOptionsForm::markUnreadableFields() {
          checkBoxManualTime_->isChecked() && !parseClockSeconds(maskEditSunTimeDelta_->text().toStdString())
              ? QStringLiteral("Не время: ожидается чч:мм:сс")
              : QString());
+    // An empty zone name leaves the zone to the minutes; a name the database does not know is marked.
+    const QString name = comboBoxTZ_->currentText().trimmed();
+    mark(comboBoxTZ_->lineEdit(), !name.isEmpty() && !zones_->exists(name.toStdString())
+                                      ? QStringLiteral("Нет такого часового пояса: выберите его из списка")
+                                      : QString());
 }
 
 void TOptionsForm::readSettings(QSettings& settings) {
@@ -431,11 +468,18 @@ void TOptionsForm::writeSettings(QSettings& settings) const {
 void TOptionsForm::reject() { ButtonOkClick(); }
 
 void TOptionsForm::ButtonOkClick() {
-    if (parseClockSeconds(maskEditSunTimeDelta_->text().toStdString())) {
-        appliedCorrection_ = withCorrectionFields(sessionSettings()).correction;
-        emit statusPanel0Changed(correctionStatusText());
-    }
+    const bool correctionRead = parseClockSeconds(maskEditSunTimeDelta_->text().toStdString()).has_value();
+    if (correctionRead) appliedCorrection_ = withCorrectionFields(liveSettings()).correction;
+    const bool wasBuildAtOnce = applied_.buildAtOnce;
+    applied_.session = liveSettings();
+    applied_.buildAtOnce = buildAtOnce_->isChecked();
+    applied_.warnDateOutOfRange = dataCheck_->isChecked();
+    applied_.dayOption = dayOption_->itemIndex();
+    applied_.hourInDay = hourInDayInterp_->isChecked();
+    if (correctionRead) emit statusPanel0Changed(correctionStatusText());
+    emit dateNavigatorVisibilityChanged(dateNavigator_->isChecked());
     emit recomputeRequested();
+    if (applied_.buildAtOnce != wasBuildAtOnce) emit buildAtOnceChanged();
     hide();
 }
 
@@ -444,9 +488,40 @@ void TOptionsForm::ButtonLocalClick() {
     maskEditTZ_->setText(QString::number(-clock_().offsetFromUtc() / 60));
 }
 
+void TOptionsForm::applyPlace(const QString& zone, const QString& longitudeSign, const QString& longitudeText) {
+    comboBoxTZ_->setEditText(zone); // the zone rule sets the zone minutes
+    maskEditDolgSign_->setText(longitudeSign);
+    maskEditDolg_->setText(longitudeText);
+}
+
 void TOptionsForm::ComboBoxTZChange() {
     const QString zone = comboBoxTZ_->currentText();
     if (!zone.isEmpty() && zones_->exists(zone.toStdString())) setZoneMinutesFromZone(zone);
+    offerZoneLongitude();
+}
+
+void TOptionsForm::offerZoneLongitude() {
+    offered_.reset();
+    const QString zone = comboBoxTZ_->currentText();
+    if (isVisible() && !zone.isEmpty() && zones_->exists(zone.toStdString())) {
+        if (!zoneTableText_) zoneTableText_ = zoneTable ? zoneTable() : readZone1970Table();
+        offered_ = principalPlaceLongitude(*zoneTableText_, zone);
+    }
+    const bool differs = offered_ && (offered_->text != maskEditDolg_->text() || offered_->sign != maskEditDolgSign_->text());
+    if (!differs) offered_.reset();
+    longitudeOffer_->setVisible(offered_.has_value());
+    if (offered_)
+        longitudeOfferText_->setText(QStringLiteral("Долгота главного города пояса %1: %2%3")
+                                         .arg(zone, offered_->sign, offered_->text));
+}
+
+void TOptionsForm::takeOfferedLongitude() {
+    if (!offered_) return;
+    const ZoneLongitude longitude = *offered_;
+    maskEditDolgSign_->setText(longitude.sign);
+    maskEditDolg_->setText(longitude.text);
+    longitudeOffer_->hide();
+    offered_.reset();
 }
 
 // The zone's offset at the current moment: "-" and the minutes when the zone is ahead of UTC,
@@ -460,7 +535,7 @@ void TOptionsForm::MaskEditDolgChange() {
     // Zone minutes beyond a day are marked on the field and not applied.
     markUnreadableFields();
     if (!zoneMinutesInRange(maskEditTZ_->text())) return;
-    const CorrectionUpdate update = withAutomaticCorrection(sessionSettings());
+    const CorrectionUpdate update = withAutomaticCorrection(liveSettings());
     appliedZoneMinutes_ = update.settings.zoneOffsetMinutes;
     if (const auto problem = inputProblem()) emit statusPanel0Changed(*problem);
     if (update.error) {
@@ -474,16 +549,10 @@ void TOptionsForm::MaskEditDolgChange() {
     updateTotalCorrection();
 }
 
-void TOptionsForm::CheckBoxExactTermsClick() {
-    // A change in the open window applies at once, so the status bar never shows the other option's
-    // term; while restoring, the closing ButtonOkClick recomputes once for all settings.
-    if (isVisible()) emit recomputeRequested();
-}
+// Like every setting, the option applies when the window closes.
+void TOptionsForm::CheckBoxExactTermsClick() {}
 
-void TOptionsForm::CheckBoxTrueSolarTimeClick() {
-    updateTotalCorrection();
-    if (isVisible()) emit recomputeRequested();
-}
+void TOptionsForm::CheckBoxTrueSolarTimeClick() { updateTotalCorrection(); }
 
 void TOptionsForm::setChartMoment(UtcInstant utc) {
     chartMoment_ = utc;
@@ -514,9 +583,16 @@ void TOptionsForm::CheckBoxManualTimeChange() {
     markUnreadableFields();
 }
 
-void TOptionsForm::EditSunTimeDeltaSignChange() {
-    const QString text = editSunTimeDeltaSign_->text();
-    if (text.size() > 1) editSunTimeDeltaSign_->setText(text.left(1));
+void TOptionsForm::EditSunTimeDeltaSignChange() { keepTypedSign(editSunTimeDeltaSign_); }
+
+// A sign field holds one character: the one just typed replaces the other, wherever the caret stood.
+void TOptionsForm::keepTypedSign(QLineEdit* field) {
+    const QString text = field->text();
+    if (text.size() <= 1) return;
+    const int typed = std::clamp(field->cursorPosition() - 1, 0, static_cast<int>(text.size()) - 1);
+    const QSignalBlocker block(field);
+    field->setText(text.mid(typed, 1));
+    emit field->textChanged(field->text());
 }
 
 void TOptionsForm::showEvent(QShowEvent* event) {

@@ -25,6 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QSettings;
 class QTabWidget;
+class PlaceField;
 class RadioGroup;
 class ZoneSource;
 
@@ -43,23 +44,33 @@ public:
     explicit TOptionsForm(const zorkan::TzDatabase& tz, QWidget* parent = nullptr);
     ~TOptionsForm() override;
 
-    // What the window hands to the chart session: its fields, the zone minutes and correction it
-    // has applied, the term clock and the rings.
-    zorkan::SessionSettings sessionSettings() const;
+    // Every setting applies when the window closes («Закрыть», Escape, the title bar's cross): until
+    // then the program works with the settings applied last.
+    // What the window hands to the chart session, as applied: the solar-time fields, the zone
+    // minutes and the correction, the term clock and the rings.
+    zorkan::SessionSettings sessionSettings() const { return applied_.session; }
     zorkan::SolarTimeSettings solarTimeSettings() const; // read live from the controls
+    // What closing the window would apply now.
+    zorkan::SessionSettings pendingSettings() const { return liveSettings(); }
     // The moment of the main window's calendar, at which the total correction is shown.
     void setChartMoment(zorkan::UtcInstant utc);
     zorkan::RingOptions ringOptions() const;             // read live from the check boxes
     bool showSplashAtStart() const;        // StartAnimationCheckBox
     bool askOnClose() const;               // AskCloseCheckBox
     bool showDateNavigator() const;        // DateNavigatorCheckBox
-    bool warnDateOutOfRange() const;       // DataCheckCheckBox (shown and kept, read by nobody yet)
-    int dayChartDoorsFamily() const;       // RadioGroupDayOption item: 0 拆补法, 1 阴盘法, 2 置闰法, 3 茅山法
-    bool hourChartsInDayInterpretation() const; // CheckBoxHouerInDayInterp
-    zorkan::TermClock termClock() const;   // CheckBoxExactTerms: the Sun of the terms in TT
-    bool trueSolarTime() const;            // CheckBoxTrueSolarTime: the equation of time added
-    bool buildAtOnce() const;              // CheckBoxBuildAtOnce: every change of the inputs builds
-    QString correctionStatusText() const;  // "Поправка: " + sign and magnitude of the correction in force
+    // As applied:
+    bool warnDateOutOfRange() const { return applied_.warnDateOutOfRange; } // DataCheckCheckBox
+    int dayChartDoorsFamily() const { return applied_.dayOption; } // 0 拆补法, 1 阴盘法, 2 置闰法, 3 茅山法
+    bool hourChartsInDayInterpretation() const { return applied_.hourInDay; } // CheckBoxHouerInDayInterp
+    zorkan::TermClock termClock() const { return applied_.session.termClock; } // CheckBoxExactTerms: TT
+    bool trueSolarTime() const { return applied_.session.solarTime.trueSolarTime; } // the equation of time added
+    bool buildAtOnce() const { return applied_.buildAtOnce; } // every change of the inputs builds
+    // "Поправка: " + sign and magnitude of the correction in force; with true solar time (an
+    // equation of time given) the total, followed by its two parts: "Поправка: -00:40:33
+    // (-00:29:32 -11:01)", the correction for the longitude and the equation of time.
+    // `mean` is the correction the computation used, when known; otherwise the one applied.
+    QString correctionStatusText(std::optional<zorkan::SignedSpan> mean = std::nullopt,
+                                 std::optional<zorkan::EquationOfTime> equation = std::nullopt) const;
     // The settings texts that cannot be read (longitude, zone minutes, a manual correction), named for
     // status panel 0; none when every one reads. Such a text is also marked in its field.
     std::optional<QString> inputProblem() const;
@@ -75,6 +86,8 @@ public:
     std::optional<QString> takeComputerZone(const QString& zone, const std::optional<zorkan::ZoneLongitude>& longitude);
     void writeSettings(QSettings& settings) const;
 
+    // The zone1970.tab text from which a zone's principal place is read; tests replace it.
+    std::function<QString()> zoneTable;
     // The computer's clock; tests replace it. Its date and time are the local wall clock and its
     // offset from UTC is the computer's current offset (daylight time included).
     using Clock = std::function<QDateTime()>;
@@ -105,6 +118,8 @@ private:
     void buildTimePage(QWidget* page);
     void buildExtraPage(QWidget* page);
     void fillZoneList();
+    // A place chosen in «Место»: its zone and longitude into their fields, as if typed there.
+    void applyPlace(const QString& zone, const QString& longitudeSign, const QString& longitudeText);
     void ComboBoxTZChange();
     void MaskEditDolgChange();
     void CheckBoxManualTimeChange();
@@ -114,6 +129,12 @@ private:
     void EditSunTimeDeltaSignChange();
     void setZoneMinutesFromZone(const QString& zone);
     void markUnreadableFields();
+    // What the controls hold now, with the zone minutes and correction the fields have given.
+    zorkan::SessionSettings liveSettings() const;
+    // Offers the longitude of the chosen zone's principal place when the fields hold another.
+    void offerZoneLongitude();
+    void takeOfferedLongitude();
+    void keepTypedSign(QLineEdit* field);
 
     void build();
 
@@ -122,6 +143,16 @@ private:
     double appliedZoneMinutes_ = 0.0;  // UTC minus local, as the zone rule or the field last gave it
     zorkan::SignedSpan appliedCorrection_; // the solar correction in force
     zorkan::UtcInstant chartMoment_{0.0};  // the main window's moment, for the total correction
+    struct Applied {
+        zorkan::SessionSettings session;
+        bool buildAtOnce = false;
+        bool warnDateOutOfRange = true;
+        int dayOption = 0;
+        bool hourInDay = false;
+    };
+    Applied applied_; // the settings as the window last applied them
+    std::optional<QString> zoneTableText_; // read at the first zone change
+    std::optional<zorkan::ZoneLongitude> offered_;
     Clock clock_;
     bool sized_ = false; // the pages join the tabs and the window's size is set when first shown
     std::array<QWidget*, 3> pageWidgets_{}; // "Кольца", "Время и место", "Дополнительно"
@@ -141,6 +172,7 @@ private:
     QCheckBox* outerSteamsAndBranches_ = nullptr;
     QCheckBox* deSiShu_ = nullptr;
     // Tab "Время и место"
+    PlaceField* placeField_ = nullptr;
     QComboBox* comboBoxTZ_ = nullptr;
     QPushButton* buttonLocal_ = nullptr;
     QLineEdit* maskEditTZ_ = nullptr;
@@ -151,6 +183,8 @@ private:
     QCheckBox* checkBoxManualTime_ = nullptr;
     QCheckBox* trueSolarTime_ = nullptr;
     QLabel* totalCorrection_ = nullptr; // the correction with the equation of time, when it is on
+    QWidget* longitudeOffer_ = nullptr; // the principal place's longitude of a newly chosen zone
+    QLabel* longitudeOfferText_ = nullptr;
     // Tab "Дополнительно"
     QCheckBox* flyStars_ = nullptr;
     QCheckBox* useDun_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLocale>
+#include <QDir>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,9 +25,11 @@
 #include <QVBoxLayout>
 
 #include "app/FormationsPanel.h"
+#include "app/Navigation.h"
 #include "chart/symbols.h"
 #include "document/file_io.h"
 #include "gui/Scaled.h"
+#include "gui/WindowKeys.h"
 
 using namespace zorkan;
 using namespace zorkan::formations;
@@ -40,7 +44,19 @@ constexpr int kPalaceGrid[3][3] = {{4, 9, 2}, {3, 5, 7}, {8, 1, 6}};
 
 QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QString minuteText(CivilMinute minute) { return QString::fromStdString(formatCivilMinute(minute)); }
+// A minute as every date field of the program shows it: the system's short date and hh:mm.
+QString minuteText(CivilMinute minute) {
+    const DateTimeParts parts = partsOf(minute);
+    return QLocale().toString(QDate(parts.date.year, parts.date.month, parts.date.day), shortDateFormat()) +
+           QLatin1Char(' ') + QTime(parts.time.hour, parts.time.minute).toString(QStringLiteral("HH:mm"));
+}
+
+// A CSV field in double quotes, its own quotes doubled.
+std::string quotedCsv(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return ('"' + quoted + '"').toStdString();
+}
 
 QString russianNames(const FormationSet& set) {
     QStringList lines;
@@ -119,10 +135,15 @@ void SearchResultsModel::append(std::vector<SearchHit> hits) {
 }
 
 std::string searchResultsCsv(const std::vector<SearchHit>& hits) {
-    std::string csv = "\xEF\xBB\xBF" "start,end,palace,formations\r\n";
+    std::string csv = "\xEF\xBB\xBF" "start,end,palace,formations,formations_ru\r\n";
+    const auto& entries = formationEntries();
     for (const SearchHit& hit : hits) {
+        QStringList russian;
+        for (FormationIndex i = 0; i < entries.size(); ++i)
+            if (hit.formations.test(i)) russian << fromUtf8(entries[i].russian);
         csv += formatCivilMinute(hit.start) + ',' + formatCivilMinute(hit.end) + ',' + std::to_string(hit.palace) + ',' +
-               formationChineseNames(hit.formations).toStdString() + "\r\n";
+               formationChineseNames(hit.formations).toStdString() + ',' + quotedCsv(russian.join(QStringLiteral("; "))) +
+               "\r\n";
     }
     return csv;
 }
@@ -131,6 +152,7 @@ std::string searchResultsCsv(const std::vector<SearchHit>& hits) {
 // The window
 
 SearchWindow::SearchWindow(const TzDatabase& tz, QWidget* parent) : QWidget(parent, Qt::Window), tz_(tz) {
+    closeOnEscape(this);
     setObjectName(QStringLiteral("SearchWindow"));
     setWindowTitle(QStringLiteral("Поиск времени"));
     showError = [this](const QString& text) { QMessageBox::critical(this, QApplication::applicationName(), text); };
@@ -250,6 +272,11 @@ SearchWindow::SearchWindow(const TzDatabase& tz, QWidget* parent) : QWidget(pare
     actions->addWidget(cancelButton_);
     actions->addWidget(progress_, 1);
     actions->addWidget(saveButton_);
+    goalButton_ = new QPushButton(QStringLiteral("По &цели…"), this);
+    goalButton_->setObjectName(QStringLiteral("GoalSearchButton"));
+    goalButton_->setToolTip(QStringLiteral("Подобрать лучшее время для вопроса: деньги, брак, поездка…"));
+    connect(goalButton_, &QPushButton::clicked, this, &SearchWindow::goalSearchRequested);
+    actions->addWidget(goalButton_);
     column->addLayout(actions);
 
     status_ = new QLabel(this);
@@ -446,9 +473,10 @@ void SearchWindow::finishSearch() {
 void SearchWindow::openRow(int row) {
     const auto& hits = model_->hits();
     if (row < 0 || row >= static_cast<int>(hits.size()) || !openMoment) return;
-    const DateTimeParts start = partsOf(hits[static_cast<std::size_t>(row)].start);
+    const SearchHit& hit = hits[static_cast<std::size_t>(row)];
+    const DateTimeParts start = partsOf(hit.start);
     openMoment(QDate(start.date.year, start.date.month, start.date.day), QTime(start.time.hour, start.time.minute),
-               searchedFamily_);
+               searchedFamily_, hit);
 }
 
 void SearchWindow::saveCsv() {
@@ -459,7 +487,11 @@ void SearchWindow::saveCsv() {
     const QString path = askSavePath(proposed);
     if (path.isEmpty()) return;
     const document::FileStatus saved = document::writeFileAtomically(path.toStdString(), searchResultsCsv(model_->hits()));
-    if (!saved && showError) showError(QString::fromStdString(document::withRussianReason(saved.message)));
+    if (!saved) {
+        if (showError) showError(QString::fromStdString(document::withRussianReason(saved.message)));
+        return;
+    }
+    status_->setText(QStringLiteral("Сохранено %1 строк в %2").arg(model_->hits().size()).arg(QDir::toNativeSeparators(path)));
 }
 
 void SearchWindow::closeEvent(QCloseEvent* event) {

@@ -53,8 +53,9 @@ private:
 };
 
 // The hits as CSV (UTF-8 with a byte-order mark, so that spreadsheets read the ideographs): a
-// header line, then "start,end,palace,formations" with the times "YYYY-MM-DD HH:MM" in local civil
-// time, the end not included, and the Chinese names separated by spaces.
+// header line, then "start,end,palace,formations,formations_ru" with the times "YYYY-MM-DD HH:MM"
+// in local civil time (the form spreadsheets sort), the end not included, the Chinese names
+// separated by spaces and the Russian names, quoted, separated by "; ".
 std::string searchResultsCsv(const std::vector<zorkan::formations::SearchHit>& hits);
 
 class SearchWindow : public QWidget {
@@ -65,8 +66,9 @@ public:
 
     // The main window's family and settings, read when a search starts.
     std::function<zorkan::formations::ChartSettings()> settings;
-    // Builds the chart of a moment in the main window, in the family the search used.
-    std::function<void(const QDate&, const QTime&, int familyItem)> openMoment;
+    // Builds the chart of a moment in the main window, in the family the search used, and shows
+    // the hit's palace and formations there.
+    std::function<void(const QDate&, const QTime&, int familyItem, const zorkan::formations::SearchHit& hit)> openMoment;
     // The save dialog (a path, empty when cancelled) and the error box, so that tests can answer them.
     std::function<QString(const QString& proposedName)> askSavePath;
     std::function<void(const QString&)> showError;
@@ -101,8 +103,12 @@ public slots:
     void saveCsv();
     void openRow(int row);
 
+    // «По цели…»: the mode that ranks the stretches for a question (GoalSearchWindow).
+    QPushButton* goalButton() const { return goalButton_; }
+
 signals:
     void searchFinished();
+    void goalSearchRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +135,7 @@ private:
     QPushButton* searchButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
+    QPushButton* goalButton_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     QTableView* results_ = nullptr;

@@ -33,7 +33,8 @@ constexpr const char* kCirclePersisted =
     "OuterSteamsCheckBoxTarvStyle.Checked;OuterSteamsCheckBoxTarvStyle.Enabled;Position;"
     "RadioGroupDayOption.ItemIndex;StarsCheckBox.Checked;StartAnimationCheckBox.Checked;"
     "TyanPyanSteamsCheckBox.Checked;TyanShenCheckBox.Checked;CheckBoxExactTerms.Checked;CheckBoxTrueSolarTime.Checked;CheckBoxBuildAtOnce.Checked;"
-    "ComboBoxTZ.Text";
+    "ComboBoxTZ.Text;"
+    "EditPlace.Text";
 
 // Window placements as the file names them; a window keeps its own in the dynamic property
 // "Position" (e.g. "poDesktopCenter" for the main window, "poMainFormCenter" for the settings).

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -20,25 +21,70 @@
 #include "gui/Translations.h"
 #include "StartUnit.h"
 #include "datafiles/data_files.h"
+#include "document/file_io.h"
 #include "interpretation/generator.h"
 
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 namespace {
+constexpr const char* kLockFileBaseName = "Calc_Alredy_Runned_Mutex";
 constexpr const char* kLockFileName = "Calc_Alredy_Runned_Mutex.lock";
 constexpr const char* kApplicationName = "Zorkan";
+// Data files and folders skipped because another user planted them in a shared folder, said in the
+// main window once it is up (nothing when there were none).
+void tellOfSkippedDataFiles(TMainForm* main, const std::vector<std::string>& skipped) {
+    if (skipped.empty() || !main) return;
+    QStringList names;
+    for (const std::string& path : skipped) names << QString::fromStdString(zorkan::document::printableName(path));
+    const QString notice = QStringLiteral("Не использованы данные, которые лежат в общей папке и принадлежат другому "
+                                          "пользователю: %1. Взяты файлы из следующего места поиска.")
+                               .arg(names.join(QStringLiteral(", ")));
+    QTimer::singleShot(0, main, [main, notice] { main->showError(notice); });
+}
+
 } // namespace
 
-SingleInstanceGuard::SingleInstanceGuard(const QString& lockPath) : lock_(lockPath) {
+SingleInstanceGuard::SingleInstanceGuard(const QString& lockPath) : path_(lockPath), lock_(lockPath) {
     lock_.setStaleLockTime(0); // never stale by age: only a lock whose process is gone is taken over
 }
 
-bool SingleInstanceGuard::acquire() { return lock_.tryLock(0); }
+SingleInstanceGuard::Outcome SingleInstanceGuard::tryAcquire() {
+    // Checked before QLockFile reads it: a stale lock is removed and taken over, which for root
+    // would take another user's file.
+#ifdef Q_OS_UNIX
+    const QFileInfo info(path_);
+    if ((info.exists() || info.isSymLink()) && info.ownerId() != geteuid()) return Outcome::OtherUsersLock;
+#endif
+    return lock_.tryLock(0) ? Outcome::Acquired : Outcome::AlreadyRunning;
+}
 
 QString SingleInstanceGuard::defaultLockPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
-    return QDir(folder).filePath(QString::fromLatin1(kLockFileName));
+    for (const QStandardPaths::StandardLocation location :
+         {QStandardPaths::RuntimeLocation, QStandardPaths::GenericCacheLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QDir().mkpath(folder)) return QDir(folder).filePath(QString::fromLatin1(kLockFileName));
+    }
+#ifdef Q_OS_UNIX
+    const QString user = QString::number(geteuid());
+#else
+    const QString user = qEnvironmentVariable("USERNAME");
+#endif
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("%1-%2.lock").arg(QString::fromLatin1(kLockFileBaseName), user));
+}
+
+QString otherUsersLockMessage(const QString& lockPath) {
+    return QStringLiteral("Файл блокировки «%1» принадлежит другому пользователю: программа не может проверить, "
+                          "не запущена ли она уже.\r\nУдалите этот файл или запустите программу от имени его владельца.")
+        .arg(QDir::toNativeSeparators(lockPath));
 }
 
 ZorkanProgram::ZorkanProgram(const QString& tzdataFolder, std::function<QDateTime()> clock)
@@ -113,14 +159,18 @@ TInfoForm* ZorkanProgram::infoForm() {
 TStartForm* ZorkanProgram::startForm() {
     if (!start_) {
         TMainForm* main = main_.get();
+        std::vector<std::string> skipped;
         // The splash marks the first build pending when it is made (closing it builds). Made on
         // demand, it leaves the flag as it was: pending until start-up decides, decided after.
         const bool pending = main->firstBuildPending();
         start_ = new TStartForm({[main] { return main->firstBuildPending(); },
                                  [main](bool value) { main->setFirstBuildPending(value); },
                                  [main] { main->ButtonBuildClick(); }},
-                                main, QString::fromStdString(zorkan::findDataFile(TStartForm::kAnimationFile)));
+                                main, QString::fromStdString(zorkan::findDataFile(TStartForm::kAnimationFile,
+                                                                                  zorkan::processDataLocations(),
+                                                                                  &skipped)));
         main->setFirstBuildPending(pending);
+        tellOfSkippedDataFiles(main, skipped);
     }
     return start_;
 }
@@ -130,8 +180,10 @@ bool ZorkanProgram::startShown() const { return start_ && start_->isVisible(); }
 TInterpritationForm* ZorkanProgram::interpretationForm() {
     if (!interpretation_) {
         interpretation_ = new TInterpritationForm(main_.get());
-        interpretation_->dataFolder =
-            QString::fromStdString(zorkan::findDataFolder({zorkan::kMenFileName, zorkan::kSteamsFileName}));
+        std::vector<std::string> skipped;
+        interpretation_->dataFolder = QString::fromStdString(zorkan::findDataFolder(
+            {zorkan::kMenFileName, zorkan::kSteamsFileName}, zorkan::processDataLocations(), &skipped));
+        tellOfSkippedDataFiles(main_.get(), skipped);
         attachInterpretation(*main_, *interpretation_);
     }
     return interpretation_;
@@ -145,13 +197,67 @@ std::optional<QString> ZorkanProgram::writeSettings() const {
     });
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// SIGTERM, SIGHUP and SIGINT end the program as F10 does. The handler only writes a byte into a
+// socket pair (all a signal handler may safely do); the event loop reads it, closes the main window
+// without the closing question and quits, so that the settings are written and the lock released
+// on the way out.
+int terminationSockets[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationSockets[0], &byte, 1);
+}
+
+class TerminationSignals {
+public:
+    explicit TerminationSignals(std::function<void()> onSignal) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationSockets) != 0) return;
+        notifier_ = std::make_unique<QSocketNotifier>(terminationSockets[1], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t read = ::read(terminationSockets[1], &byte, 1);
+            onSignal();
+        });
+        struct sigaction action {};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int signal : kSignals) ::sigaction(signal, &action, nullptr);
+    }
+    ~TerminationSignals() {
+        if (!notifier_) return;
+        for (const int signal : kSignals) ::signal(signal, SIG_DFL);
+        notifier_.reset();
+        for (int& fd : terminationSockets) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+} // namespace
+#endif
+
 int runZorkan(QApplication& app, std::function<void(const QString&)> alreadyRunning) {
     SingleInstanceGuard guard;
-    if (!guard.acquire()) {
+    const SingleInstanceGuard::Outcome locked = guard.tryAcquire();
+    if (locked != SingleInstanceGuard::Outcome::Acquired) {
         // Before any window or setting: the message, then the end.
-        if (alreadyRunning) alreadyRunning(QString::fromUtf8(kAlreadyRunningMessage));
-        else QMessageBox::warning(nullptr, QString::fromLatin1(kApplicationName), QString::fromUtf8(kAlreadyRunningMessage));
-        return 0;
+        const QString message = locked == SingleInstanceGuard::Outcome::OtherUsersLock
+                                    ? otherUsersLockMessage(guard.lockPath())
+                                    : QString::fromUtf8(kAlreadyRunningMessage);
+        if (alreadyRunning) alreadyRunning(message);
+        else QMessageBox::warning(nullptr, QString::fromLatin1(kApplicationName), message);
+        return locked == SingleInstanceGuard::Outcome::OtherUsersLock ? 1 : 0;
     }
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     // The menu entry zorkan.desktop: desktops match the window to it (its icon, its name).
@@ -159,8 +265,10 @@ int runZorkan(QApplication& app, std::function<void(const QString&)> alreadyRunn
     QApplication::setWindowIcon(zorkanIcon());
     installQtTranslations(app);
 
-    ZorkanProgram program(QString::fromStdString(zorkan::findTzSource()));
+    std::vector<std::string> skipped;
+    ZorkanProgram program(QString::fromStdString(zorkan::findTzSource(zorkan::processDataLocations(), &skipped)));
     program.start();
+    tellOfSkippedDataFiles(program.mainForm(), skipped);
     program.mainForm()->show();
     // ZORKAN_EXIT_AFTER_FIRST_CHART=1: a check of an installed copy. Once the event loop runs, the
     // splash is closed as a click closes it (which builds the first chart), the chart's text goes to
@@ -176,6 +284,12 @@ int runZorkan(QApplication& app, std::function<void(const QString&)> alreadyRunn
             QApplication::exit(built ? 0 : 1);
         });
     }
+#ifdef Q_OS_UNIX
+    const TerminationSignals termination([&program] {
+        if (TMainForm* main = program.mainForm()) main->MenuItemExitClick();
+        QApplication::quit();
+    });
+#endif
     const int code = app.exec();
     if (const auto failure = program.writeSettings())
         QMessageBox::warning(nullptr, QString::fromLatin1(kApplicationName), *failure);

@@ -21,17 +21,29 @@ class TMainForm;
 class TOptionsForm;
 class TStartForm;
 
-// One running instance per user: a lock file in the per-user runtime folder, held until the process
-// ends. A lock left by a crashed run (its process is gone) is taken over.
+// One running instance per user: a lock file in a folder of the user's own, held until the process
+// ends. A lock left by a crashed run (its process is gone) is taken over; a lock file that belongs
+// to another user is never touched and is reported as such.
 class SingleInstanceGuard {
 public:
+    enum class Outcome { Acquired, AlreadyRunning, OtherUsersLock };
+
     explicit SingleInstanceGuard(const QString& lockPath = defaultLockPath());
-    bool acquire(); // false: another instance runs
+    Outcome tryAcquire();
+    bool acquire() { return tryAcquire() == Outcome::Acquired; } // false: another instance runs
+    const QString& lockPath() const { return path_; }
+    // The per-user runtime folder ($XDG_RUNTIME_DIR); without one (unset, or a /tmp/runtime-<user>
+    // that is someone else's) the user's own cache folder; only where neither exists the temporary
+    // folder, with the user id in the name. No two users ever share the name.
     static QString defaultLockPath();
 
 private:
+    QString path_;
     QLockFile lock_;
 };
+
+// The message for a lock file another user owns, naming it.
+QString otherUsersLockMessage(const QString& lockPath);
 
 // The windows of one run, created in order, and their configuration.
 class ZorkanProgram {

@@ -38,7 +38,9 @@ std::optional<TzError> convertCivilTime(const RecomputeInput& in, const TzDataba
     }
     const SolarTimeSettings& set = in.settings;
     if (tz.exists(set.zoneName)) {
-        if (!set.manualCorrection) {
+        if (!set.manualCorrection && in.longitudeOffset) {
+            s.longitudeOffset = *in.longitudeOffset;
+        } else if (!set.manualCorrection) {
             if (auto minutes = longitudeToMinutes(set.longitudeText, set.longitudeSignText)) {
                 auto span = minutesToSpan(*minutes);
                 if (!span) return TzError{kInvalidTimeMessage};
@@ -52,6 +54,8 @@ std::optional<TzError> convertCivilTime(const RecomputeInput& in, const TzDataba
                           ? SolarInstant(s.civilTime.days + s.solarCorrection.asDays())
                           : SolarInstant(s.utcInstant.days + s.longitudeOffset.asDays());
         applyTrueSolarTime(set, s);
+        // A search needs no zone minutes; a solar time the zone cannot convert is still refused below.
+        if (in.detail == RecomputeDetail::ChartOnly && isComputableDay(s.solarTime.days)) return std::nullopt;
         // The zone's offset evaluated at the solar time read as a wall-clock time. The user never
         // typed that time: in a daylight-saving gap the offset in force just before it serves.
         const auto utcOfSolar =
@@ -77,7 +81,6 @@ RecomputeResult refused(RecomputeResult result, const CalendarState& previous, R
     navigatorOnly.navigatorYear = result.publish.navigatorYear;
     navigatorOnly.navigatorMonth = result.publish.navigatorMonth;
     result.state = previous;
-    result.state.busy = false;
     result.publish = navigatorOnly;
     result.error = std::string(windowText(refusal));
     result.rangeRefusal = refusal;
@@ -94,6 +97,12 @@ std::optional<ChartFamily> chartFamilyFromItem(int item) {
 JiaZi CalendarState::hourPillar() const { return hourPillarOf(hourBranch, dayIndex); }
 
 FourPillars CalendarState::pillars() const { return FourPillars{hourPillar(), jiaZiOf(dayIndex), monthJiaZi, yearJiaZi}; }
+
+std::optional<SignedSpan> readLongitudeOffset(const SolarTimeSettings& settings) {
+    const std::optional<double> minutes = longitudeToMinutes(settings.longitudeText, settings.longitudeSignText);
+    if (!minutes) return std::nullopt;
+    return minutesToSpan(*minutes);
+}
 
 RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarState& previous, const TzDatabase& tz) {
     TermCrossingCache terms;
@@ -120,12 +129,16 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     if (auto refusal = convertCivilTime(input, tz, s, pub)) {
         result.error = refusal->message;
         result.timeSkipped = refusal->nonexistent;
-        s.busy = false;
         return result;
     }
     // Zone minutes can carry UTC anywhere (1e25 minutes); the astronomy cannot follow.
     if (!isSupportedInstant(s.utcInstant) || !isSupportedInstant(s.solarTime))
         return refused(std::move(result), previous, RangeRefusal::InstantOutOfRange);
+
+    const double meanSeconds =
+        (s.solarTime.days - s.civilTime.days) * kSecondsPerDay - (s.equationOfTime ? s.equationOfTime->seconds : 0.0);
+    const long wholeSeconds = std::lround(meanSeconds);
+    pub.correctionInForce = SignedSpan{wholeSeconds < 0 ? -1 : 1, static_cast<int>(std::labs(wholeSeconds))};
 
     const DateTimeParts solar = split(s.solarTime);
     const bool lateEvening = solar.time.asDays() >= kTwentyThreeHours;
@@ -143,10 +156,18 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     s.yearJiaZi = tp.year;
     s.solarYear = tp.solarYear;
     s.monthJiaZi = tp.month;
-    pub.pillarsText = pillarsText(s.dayIndex, s.monthJiaZi, s.yearJiaZi);
     s.termStart = term->start;
     pub.term = s.termIndex;
-    pub.termStartCivil = CivilInstant(s.termStart.days - s.zoneOffsetMinutes / kMinutesPerDay);
+    if (input.detail == RecomputeDetail::Full) {
+        pub.pillarsText = pillarsText(s.dayIndex, s.monthJiaZi, s.yearJiaZi);
+        // In the zone's clock at the term's own instant (across a change of the zone's offset between
+        // the two, the moment's offset would be an hour off); zone minutes where no zone is named.
+        pub.termStartCivil = CivilInstant(s.termStart.days - s.zoneOffsetMinutes / kMinutesPerDay);
+        if (input.settingsWindowExists && tz.exists(input.settings.zoneName)) {
+            const auto local = tz.utcToLocal(s.termStart, input.settings.zoneName);
+            if (const CivilInstant* civil = std::get_if<CivilInstant>(&local)) pub.termStartCivil = *civil;
+        }
+    }
 
     if (const auto family = chartFamilyFromItem(input.familyItem)) {
         YuanJuInput in;
@@ -173,7 +194,6 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
         }
         if (choice.pillar) pub.pillarChooserItem = choice.pillar->value();
     }
-    s.busy = false;
     return result;
 }
 

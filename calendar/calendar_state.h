@@ -48,11 +48,16 @@ struct CalendarState {
     UtcInstant termStart;
     std::optional<Yuan> yuan;
     std::optional<Ju> ju;
-    bool busy = false;
 
     JiaZi hourPillar() const; // HourBranch + FiveRatOffset(DayIndex)
     FourPillars pillars() const;
 };
+
+// How much a recomputation works out: everything a face shows, or only what the chart and its
+// stretch of time depend on (a search): then the status texts (correction, pillars), the term start
+// in civil time and the zone minutes at the solar time are left out, and the state keeps the zone
+// minutes it had.
+enum class RecomputeDetail { Full, ChartOnly };
 
 // What the recomputation reads from the main window and the settings window.
 struct RecomputeInput {
@@ -62,7 +67,15 @@ struct RecomputeInput {
     bool settingsWindowExists = true;
     SolarTimeSettings settings;
     TermClock termClock = TermClock::Utc; // the settings' exact-terms option: DynamicalTime
+    RecomputeDetail detail = RecomputeDetail::Full;
+    // The settings' longitude already read (longitudeToMinutes, then minutesToSpan), for callers
+    // that recompute many moments with the same settings; none: it is read from the text each time.
+    std::optional<SignedSpan> longitudeOffset;
 };
+
+// The longitude offset of the settings' longitude text, when it reads as one; none when the text is
+// no number or the span cannot be formed (the recomputation then reads the text and refuses).
+std::optional<SignedSpan> readLongitudeOffset(const SolarTimeSettings& settings);
 
 // Values the window publishes into its controls. Empty optionals leave a control as it was.
 struct CalendarPublication {
@@ -77,6 +90,9 @@ struct CalendarPublication {
     };
     std::optional<SolarTimeInForce> solarTimeInForce;
     std::optional<std::string> correctionText; // "Поправка: ..." when the zone exists (status panel 0)
+    // The correction the solar time was formed with, from civil time to mean solar time to the
+    // whole second (the equation of time, when added, is in solarTimeInForce).
+    std::optional<SignedSpan> correctionInForce;
     std::optional<SolarTerm> term;         // status panel 1 and its hint
     std::optional<CivilInstant> termStartCivil; // TermStart shown in local civil time
     std::optional<std::string> pillarsText; // "日.. 月.. 年.." (status panel 2)

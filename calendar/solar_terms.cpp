@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -75,20 +76,29 @@ CrossingSearch searchCrossing(double degrees, UtcInstant near, TermClock clock) 
 
 // The earliest point u - j minutes of u's minute grid that lies in `segment`, the crossing into it
 // being at `crossing`: grid points a second or more either side of the crossing are decided by it,
-// nearer ones by the Sun.
-std::optional<UtcInstant> firstGridPointInSegment(UtcInstant u, int segment, double crossing, TermClock clock) {
+// nearer ones by the Sun. `near` is set when the Sun decided.
+std::optional<UtcInstant> firstGridPointInSegment(UtcInstant u, int segment, double crossing, TermClock clock,
+                                                  bool* near = nullptr) {
     const auto gridPoint = [&](long j) { return u.days - j * kMinute; };
     const double back = std::floor((u.days - crossing) / kMinute);
     if (!(back <= kMaxTermMinutes)) return std::nullopt;
     long j = back > 0 ? static_cast<long>(back) : 0;
     if (back >= 0 && gridPoint(j) - crossing >= kDecidedMargin && crossing - gridPoint(j + 1) >= kDecidedMargin)
         return UtcInstant(gridPoint(j));
+    if (near) *near = true;
     const auto inSegment = [&](long k) { return segmentOf(sunLongitudeAt(UtcInstant(gridPoint(k)), clock)) == segment; };
     while (j > 0 && !inSegment(j)) --j;
     while (inSegment(j + 1))
         if (++j > kMaxTermMinutes) return std::nullopt;
     return UtcInstant(gridPoint(j));
 }
+
+// Degrees of longitude the Sun covers in about a millisecond: a grid point whose longitude lies
+// farther than this from the boundary is on the same side of it as any point within microseconds
+// of it (the same grid point computed from another moment of the grid).
+constexpr double kClearDegrees = 1e-8;
+// Two computations of one grid point from different moments of the grid agree to well within this.
+constexpr double kSameGridPointDays = 1e-9; // about 86 microseconds
 
 // The pillars of a moment in `term`; `beforeLiChun` tells whether the Sun lies strictly between 270°
 // and 315°, where January and February still belong to the previous year.
@@ -185,10 +195,34 @@ std::optional<TermAt> TermCrossingCache::termAt(UtcInstant u, TermClock clock) {
         // kept crossings. A moment picked at random (its term's start searched for) does not pay for it.
         if (startWasKept) keepCrossingAfter(u, longitude, segment->segment, clock);
     }
-    const std::optional<UtcInstant> start = firstGridPointInSegment(u, segment->segment, segment->crossing, clock);
+    // A crossing within a second of a grid point: the grid point the Sun decided for an earlier
+    // moment of the same grid answers every later one.
+    for (const NearStart& kept : nearStarts_[static_cast<int>(clock)]) {
+        if (kept.crossing != segment->crossing || kept.segment != segment->segment) continue;
+        const double back = std::nearbyint((u.days - kept.start) / kMinute);
+        if (back < 0) continue;
+        const double gridPoint = u.days - static_cast<long>(back) * kMinute;
+        if (std::fabs(gridPoint - kept.start) < kSameGridPointDays) {
+            result.start = UtcInstant(gridPoint);
+            return result;
+        }
+    }
+    bool near = false;
+    const std::optional<UtcInstant> start = firstGridPointInSegment(u, segment->segment, segment->crossing, clock, &near);
     if (!start) return std::nullopt;
     result.start = *start;
+    if (near) keepNearStart(*start, *segment, clock);
     return result;
+}
+
+void TermCrossingCache::keepNearStart(UtcInstant start, const Segment& segment, TermClock clock) {
+    // Kept only when both the grid point and the one before it lie clear of the boundary.
+    const double boundary = segment.segment * kTermDegrees;
+    const double at = longitudeDifference(sunLongitudeAt(start, clock), boundary);
+    const double before = longitudeDifference(boundary, sunLongitudeAt(start.minusDays(kMinute), clock));
+    if (!(at >= kClearDegrees && before >= kClearDegrees)) return;
+    std::array<NearStart, kNearStarts>& kept = nearStarts_[static_cast<int>(clock)];
+    kept[nextNearStart_[static_cast<int>(clock)]++ % kNearStarts] = NearStart{segment.crossing, segment.segment, start.days};
 }
 
 std::optional<TermCrossingCache::Segment> TermCrossingCache::knownSegmentOf(double days, TermClock clock) const {

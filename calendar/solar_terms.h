@@ -2,6 +2,7 @@
 // pillars of a moment.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -93,11 +94,23 @@ private:
     void keepCrossingAfter(UtcInstant u, double longitude, int segment, TermClock clock);
     // Keeps a crossing found by a converged search.
     void keep(double crossing, int segment, TermClock clock);
+    // Keeps the first grid point of a segment whose crossing lies within a second of the grid, as the
+    // Sun decided it, so that later moments of that grid are not decided by the Sun again.
+    void keepNearStart(UtcInstant start, const Segment& segment, TermClock clock);
     friend bool visitTermCrossingsInYears(int, int, TermClock, const std::function<bool(const TermCrossing&)>&,
                                           TermCrossingCache*);
 
     static constexpr std::size_t kMaxCrossings = 4096; // per clock, some 170 years
     std::map<double, int> crossings_[2];              // UTC days -> segment entered, per clock
+    struct NearStart {
+        double crossing = 0;
+        int segment = -1;
+        double start = 0; // UTC days: the first grid point in the segment
+    };
+    // A few grids at once (the zone's offset may change within a term), per clock.
+    static constexpr std::size_t kNearStarts = 4;
+    std::array<NearStart, kNearStarts> nearStarts_[2];
+    std::size_t nextNearStart_[2] = {0, 0};
 };
 
 

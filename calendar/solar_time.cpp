@@ -57,7 +57,7 @@ std::optional<int> parseClockSeconds(const std::string& text) {
     for (;;) {
         const size_t colon = s.find(':', start);
         const std::string part = s.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (count == 3 || part.empty() || !parseInt(part, fields[count])) return std::nullopt;
+        if (count == 3 || part.empty() || part.size() > 2 || !parseInt(part, fields[count])) return std::nullopt;
         ++count;
         if (colon == std::string::npos) break;
         start = colon + 1;

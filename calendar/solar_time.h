@@ -19,7 +19,7 @@ struct SignedSpan {
 
     double asDays() const { return sign * magnitudeSeconds / 86400.0; }
     std::string magnitudeText() const; // "hh:nn:ss"
-    std::string signText() const { return sign < 0 ? "-" : "+"; }
+    std::string signText() const { return sign < 0 && magnitudeSeconds > 0 ? "-" : "+"; } // zero is "+"
     friend bool operator==(const SignedSpan& a, const SignedSpan& b) {
         return a.sign == b.sign && a.magnitudeSeconds == b.magnitudeSeconds;
     }
@@ -45,7 +45,7 @@ struct SolarTimeSettings {
 // Numbers in the settings are read with "." as decimal point whatever the locale, and a single ","
 // in its place (as Russian writes it); the whole text must be a number (surrounding blanks allowed).
 std::optional<double> parseFixedNumber(const std::string& text);
-// "hh:nn:ss" (or "hh:nn"), fields in range; whole seconds.
+// "hh:nn:ss" (or "hh:nn"), fields of one or two digits and in range; whole seconds.
 std::optional<int> parseClockSeconds(const std::string& text);
 
 // Longitude text D.MM and sign text to minutes of time, east positive.

@@ -34,6 +34,15 @@ bool isSupportedInstant(Instant<S> i) { return isSupportedDay(i.days); }
 // Finite and within the astronomy's range.
 bool isComputableDay(double days);
 
+// The years within which the program's results are best founded: ΔT measured rather than
+// extrapolated, the zones' histories recorded. Outside them a chart near a term's start or a zone
+// change deserves a second look; the window warns when its settings ask it to.
+constexpr int kFirstWellFoundedYear = 1900;
+constexpr int kLastWellFoundedYear = 2100;
+inline bool isWellFoundedDate(const CivilDate& date) {
+    return date.year >= kFirstWellFoundedYear && date.year <= kLastWellFoundedYear;
+}
+
 // Why a computation was refused.
 enum class RangeRefusal {
     DateOutOfRange,    // the date lies after 9999-12-31 (or before 0100-01-01 where it is not moved up)

@@ -439,20 +439,41 @@ void forEachLine(std::string_view text, F&& f) {
     }
 }
 
-// Adds to `names` the target of every link of the text whose name is among them, as the reader
-// would take the Link line; true when a name was new.
-bool addLinkTargets(std::string_view text, NameSet& names) {
-    bool added = false;
+// Longest chain of links followed from a name to its zone (links naming links): the database's
+// own chains have one or two; a longer one is taken as dangling, so that a planted file of endless
+// chains costs no more than its reading.
+constexpr int kMaxLinkChain = 32;
+
+// The targets of every link of the text, by the link's name, as the reader would take the Link lines.
+void collectLinks(std::string_view text, std::unordered_multimap<std::string, std::string>& targets) {
     forEachLine(text, [&](std::string_view line) {
         const size_t i = firstFieldStart(line);
         if (i == std::string_view::npos || (lower(line[i]) != 'l' && line[i] != '"')) return;
         std::string_view f[kMaxFields];
         std::string unquoted[kMaxFields];
         if (splitFields(line, f, unquoted) != 3 || f[1].empty() || f[2].empty()) return;
-        if (lookupWord(f[0], kLineKinds) != kLinkLine || !names.count(f[2])) return;
-        if (names.emplace(f[1]).second) added = true;
+        if (lookupWord(f[0], kLineKinds) != kLinkLine) return;
+        targets.emplace(std::string(f[2]), std::string(f[1]));
     });
-    return added;
+}
+
+// The names `name` leads to through links (through every link of a name, as a full load may settle
+// on any of them), at most kMaxLinkChain links away: each name is followed once, so the time is
+// linear in the links.
+NameSet reachableThroughLinks(const std::unordered_multimap<std::string, std::string>& targets, const std::string& name) {
+    NameSet reached{name};
+    std::vector<std::string> frontier{name};
+    for (int depth = 0; depth < kMaxLinkChain && !frontier.empty(); ++depth) {
+        std::vector<std::string> next;
+        for (const std::string& from : frontier) {
+            const auto [first, last] = targets.equal_range(from);
+            for (auto it = first; it != last; ++it) {
+                if (reached.insert(it->second).second) next.push_back(it->second);
+            }
+        }
+        frontier = std::move(next);
+    }
+    return reached;
 }
 
 // Which lines a partial load parses; the others are stepped over as lines that are not kept.
@@ -717,16 +738,21 @@ void TzDatabase::Impl::finish() {
     for (const Link& l : links) linkTarget.emplace(l.name, &l.target);
     for (const Link& l : links) {
         if (zoneOf.count(l.name)) continue; // a zone of that name wins
+        // Followed through link names only to a zone (never through a link resolved before), so
+        // that the limit holds whatever the order of the lines: linear in the links.
+        const auto zoneNamed = [&](const std::string& name) {
+            const auto found = zoneOf.find(name);
+            return found != zoneOf.end() && zones[found->second].name == name ? found : zoneOf.end();
+        };
         const std::string* target = &l.target;
-        int hops = 0;
-        auto it = zoneOf.find(*target);
-        while (it == zoneOf.end() && hops++ < 32) {
+        auto it = zoneNamed(*target);
+        for (int links = 1; it == zoneOf.end() && links < kMaxLinkChain; ++links) {
             auto next = linkTarget.find(*target);
             if (next == linkTarget.end()) break;
             target = next->second;
-            it = zoneOf.find(*target);
+            it = zoneNamed(*target);
         }
-        if (it == zoneOf.end()) continue; // dangling link
+        if (it == zoneOf.end()) continue; // dangling link, or a chain too long
         if (zoneOf.emplace(l.name, it->second).second) names.push_back(l.name);
     }
     timelines.assign(zones.size(), ZoneTimeline{});
@@ -947,13 +973,10 @@ TzDatabase TzDatabase::loadZone(const std::string& folder, const std::string& na
     TzDatabase db;
     try {
         const auto sources = readFolder(folder);
-        // Every name the asked one can lead to through links (through every link of a name, as a
-        // full load may settle on any of them); chains listed from their far end take more rounds.
-        NameSet reachable{name};
-        for (bool added = true; added;) {
-            added = false;
-            for (const auto& source : sources) added = addLinkTargets(source->text(), reachable) || added;
-        }
+        // Every name the asked one can lead to through links, in one pass over the sources.
+        std::unordered_multimap<std::string, std::string> linkTargets;
+        for (const auto& source : sources) collectLinks(source->text(), linkTargets);
+        const NameSet reachable = reachableThroughLinks(linkTargets, name);
         // Then the zones and links of those names, and last the rule sets their lines name.
         LineFilter zonesAndLinks;
         zonesAndLinks.zones = &reachable;

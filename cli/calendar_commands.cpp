@@ -15,6 +15,7 @@
 #include "cli/batch.h"
 #include "cli/chart_json.h"
 #include "cli/options.h"
+#include "cli/zone_questions.h"
 
 #include <nlohmann/json.hpp>
 
@@ -97,6 +98,9 @@ int calendarBody(const Args& args) {
     key("lunar_date", lunar ? lunarDateNumbers(*lunar) : "none");
     key("lunar_leap_month", lunar ? (lunar->date.leap ? "yes" : "no") : "none");
     key("lunar_date_chinese", lunar ? lunarDateChinese(*lunar) : "none");
+    if (run.place)
+        key("place", run.place->englishLabel + " (" + run.place->zone + ", longitude " + run.place->longitudeSign +
+                         run.place->longitudeText + ")");
     return 0;
 }
 
@@ -167,38 +171,6 @@ int lunarBody(const Args& args) {
     return 0;
 }
 
-// The one conversion of a wall-clock text of a zone to UTC: the instant, or why there is none.
-struct WallClockAnswer {
-    std::optional<UtcInstant> utc;
-    bool nonexistent = false; // a time the zone skips
-    std::string refusal;      // otherwise, why there is no instant
-};
-
-WallClockAnswer wallClockToUtc(const TzDatabase& tz, const std::string& zone, const std::string& local) {
-    WallClockAnswer answer;
-    const auto wall = parseIsoDateTime(local);
-    if (!wall) {
-        answer.refusal = "bad time '" + shown(local) + "', expected YYYY-MM-DD HH:MM:SS";
-    } else if (!isSupportedDate(dateOf(CivilInstant(*wall)))) {
-        answer.refusal = commandLineText(RangeRefusal::DateOutOfRange);
-    } else {
-        const auto utc = tz.localToUtc(CivilInstant(*wall), zone);
-        if (const auto* u = std::get_if<UtcInstant>(&utc)) {
-            answer.utc = *u;
-        } else {
-            answer.nonexistent = std::get<TzError>(utc).nonexistent;
-            answer.refusal = std::get<TzError>(utc).message;
-        }
-    }
-    return answer;
-}
-
-std::string tzAnswer(const TzDatabase& tz, const std::string& zone, const std::string& local) {
-    const WallClockAnswer answer = wallClockToUtc(tz, zone, local);
-    if (answer.utc) return "ok " + formatDateTime(answer.utc->days);
-    return answer.nonexistent ? "nonexistent" : "error: " + answer.refusal;
-}
-
 int tzBody(const Args& args) {
     const Options o(args, tzDescription());
     if (auto zone = o.value("zone")) {
@@ -212,18 +184,11 @@ int tzBody(const Args& args) {
     }
     if (o.has("local")) throw UsageError("option --local needs --zone");
     const auto tz = loadTzDatabase(o);
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto tab = line.find('\t');
-        if (tab == std::string::npos) {
-            std::cout << "error: bad line, expected ZONE<TAB>YYYY-MM-DD HH:MM:SS\n" << std::flush;
-            continue;
-        }
-        // One answer per question as it comes, for a program that asks line by line.
-        if (!(std::cout << tzAnswer(*tz, line.substr(0, tab), line.substr(tab + 1)) << "\n" << std::flush)) break;
-    }
-    return 0;
+    LineReader lines = LineReader::ofDescriptor(0);
+    // One answer per question as it comes, for a program that asks line by line.
+    return answerZoneQuestions(lines, *tz, [](const std::string& answer) {
+        return emitLine(answer) && (outputFailureReported() || std::cout.flush());
+    });
 }
 
 int zonesBody(const Args& args) {

@@ -4,9 +4,8 @@
 // (RTF for a name ending in .rtf, plain text otherwise). --json prints a JSON record instead of
 // the text; --moments builds the chart of every moment of a list in one process.
 #include <cstdio>
-#include <fstream>
-#include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,10 +16,12 @@
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
 #include "cli/chart_output.h"
+#include "formations/chart_caption.h"
 #include "cli/commands.h"
 #include "cli/formation_lines.h"
 #include "formations/moment_chart.h"
 #include "cli/options.h"
+#include "document/file_io.h"
 
 namespace zorkan::cli {
 namespace {
@@ -88,7 +89,7 @@ void printColoured(const ChartGrid& grid, std::ostream& out) {
     out << "\x1b[0m\n";
 }
 
-// One chart of the JSON and batch forms: the run, its recomputation and the build.
+// One built chart: the run, its recomputation and the build.
 struct MomentChart {
     CalendarRun run;
     RecomputeResult calendar;
@@ -96,92 +97,127 @@ struct MomentChart {
     std::string status0;
 };
 
-// The chart the options describe, with the caller's tz database and session; or the
-// message of a refusal, of the calendar or of the build.
-std::variant<MomentChart, std::string> chartOf(const Options& o, std::shared_ptr<const TzDatabase> tz,
-                                               ChartSession& session) {
+// The chart of a run, in the caller's session; or the message of a refusal, of the calendar or of
+// the build. The choosers (--ju, --pillar, --destiny) come from the options.
+std::variant<MomentChart, std::string> chartOf(const Options& o, CalendarRun run, ChartSession& session) {
     MomentChart m;
-    m.run = calendarRunFromOptions(o, std::move(tz));
+    m.run = std::move(run);
     auto calendar = recomputeRun(m.run, session);
     if (auto* message = std::get_if<std::string>(&calendar)) return *message;
     m.calendar = std::move(std::get<RecomputeResult>(calendar));
     m.built = session.build(choicesFrom(o, m.calendar));
     const CalendarPublication& published = m.calendar.publish;
     m.status0 = m.built.message.value_or(published.correctionText.value_or(correctionStatusText(m.run.settings.solarTime)));
-    if (!m.built.built) return "chart not built: " + m.status0;
+    if (!m.built.built) return "chart not built: " + buildRefusalText(m.built.refusal);
     return m;
 }
 
-// What one chart prints: its JSON record, or its grid (coloured with --colour) and status0.
-void printChart(const Options& o, const MomentChart& m) {
+// The caption a saved chart carries.
+document::StyledText captionOf(const MomentChart& m) {
+    return formations::chartCaption(formations::captionOfChart(m.run.date, m.run.time, m.run.settings,
+                                                                m.run.familyItem, m.calendar.state, m.built.chart));
+}
+
+// What a built chart prints, the one rendering of every form (a single chart, --json, each chart
+// of --moments): its JSON record; or its formations, stem pairs, question and palace states
+// (--formations, --stem-pairs, --question, --palace-states); or its grid (coloured with --colour),
+// status0 and the question's reading.
+std::string renderedChart(const Options& o, const MomentChart& m) {
+    const Chart& chart = *m.built.chart;
+    const formations::Question* question = questionFrom(o);
     if (o.has("json")) {
         ChartReading reading;
         reading.season = seasonFrom(o);
         reading.destinyItem = o.integer("destiny", 0, 0, 60);
-        reading.question = questionFrom(o);
-        std::cout << jsonLine(chartRecordJson(m.run, m.calendar, *m.built.chart, reading));
-        return;
+        reading.question = question;
+        return jsonLine(chartRecordJson(m.run, m.calendar, chart, reading));
+    }
+    std::ostringstream out;
+    const FourPillars pillars = formations::chartPillars(m.calendar.state, chart);
+    if (o.has("formations") || o.has("stem-pairs") || o.has("palace-states")) {
+        if (o.has("formations")) printFormations(chart, pillars, out);
+        if (o.has("stem-pairs")) printStemPairs(chart, out);
+        if (question) printQuestion(*question, chart, pillars, out);
+        if (o.has("palace-states")) printPalaceStates(chart, pillars, seasonFrom(o), o.integer("destiny", 0, 0, 60), out);
+        return out.str();
     }
     if (o.has("colour")) {
-        printColoured(m.built.grid, std::cout);
+        printColoured(m.built.grid, out);
     } else {
-        for (const std::string& line : m.built.grid.lines()) std::cout << line << "\n";
+        for (const std::string& line : m.built.grid.lines()) out << line << "\n";
     }
-    std::cout << "status0: " << m.status0 << "\n";
+    out << "status0: " << m.status0 << "\n";
+    if (question) printQuestion(*question, chart, pillars, out);
+    return out.str();
 }
 
-// Every moment of --moments, each as a single run for it would build it, with the time-zone
-// database read once and the term crossings kept. Every chart is built before anything is
-// written: a refused moment is reported and nothing is written.
-int chartsOfMoments(const Args& args, const Options& given) {
+// Every moment of --moments, each as a single run for it would build it, with the options and the
+// time-zone database read once and the term crossings kept. Each chart is printed as soon as it is
+// built (and, with --output, written into the atomic writer's temporary file): a refused moment
+// stops the command, naming its line, and the named file is not written.
+int chartsOfMoments(const Options& given) {
     for (const char* single : {"date", "time", "now", "ju", "pillar"})
         if (given.has(single)) throw UsageError(std::string("--moments takes no --") + single + " (each moment has its own)");
     const std::string source = *given.value("moments");
-    std::vector<Moment> moments;
-    if (source == "-") {
-        moments = readMoments(std::cin);
-    } else {
-        std::ifstream file(source);
-        if (!file) throw UsageError("cannot read --moments '" + shown(source) + "'");
-        moments = readMoments(file);
-    }
+    const BatchInput input(source);
+    MomentReader reader(LineReader::ofDescriptor(input.descriptor()),
+                        source == "-" ? std::string("standard input") : "--moments '" + shown(source) + "'");
     const std::shared_ptr<const TzDatabase> tz = loadZoneOfOptions(given);
+    const CalendarChoices choices = calendarChoicesFromOptions(given, tz);
     ChartSession session(*tz); // one session: its term crossings serve every moment
-    const auto eachChart = [&](const std::function<void(const Options&, const MomentChart&)>& visit) -> bool {
-        for (const Moment& moment : moments) {
-            const Options o(argsForMoment(args, chartDescription(), {"moments"}, moment.date, moment.time),
-                            chartDescription());
-            auto chart = chartOf(o, tz, session);
+    BatchOutput standardOutput;
+    const auto eachChart = [&](ChartFileStream* file) -> bool {
+        while (const std::optional<Moment> moment = reader.next()) {
+            auto chart = chartOf(given, choices.at(moment->date, moment->time), session);
             if (auto* message = std::get_if<std::string>(&chart)) {
-                reportRefusal(moment.text, *message);
+                reportRefusal("line " + std::to_string(moment->line) + ", " + moment->text, *message);
                 return false;
             }
-            visit(o, std::get<MomentChart>(chart));
+            const MomentChart& m = std::get<MomentChart>(chart);
+            const std::string text = renderedChart(given, m);
+            if (!standardOutput.write(text)) return false;
+            const document::StyledText caption = captionOf(m);
+            if (file && !(given.has("json") ? file->addJsonLine(text) : file->addGrid(m.built.grid, &caption))) {
+                if (!file->spoolError().empty()) printError(file->spoolError());
+                return false;
+            }
+        }
+        if (file && !file->finish()) {
+            if (!file->spoolError().empty()) printError(file->spoolError());
+            return false;
         }
         return true;
     };
-    if (!eachChart([](const Options&, const MomentChart&) {})) return 1;
     if (auto path = given.value("output")) {
-        std::vector<ChartGrid> grids;
-        eachChart([&](const Options&, const MomentChart& m) { grids.push_back(m.built.grid); });
-        if (!writeCharts(grids, *path)) return 1;
+        return writeFileStreaming(*path, [&](BatchOutput& out) {
+                   ChartFileStream file(chartFileForm(*path, given.has("json")), out);
+                   return eachChart(&file);
+               })
+                   ? 0
+                   : 1;
     }
-    eachChart(printChart);
-    return 0;
+    return eachChart(nullptr) ? 0 : 1;
+}
+
+// Saves one chart for --output: with --json its record, otherwise the grid as the window saves it.
+bool saveChart(const Options& o, const MomentChart& m, const std::string& path) {
+    if (!o.has("json")) return writeCharts({m.built.grid}, {captionOf(m)}, path);
+    const document::FileStatus saved = document::writeFileAtomically(path, renderedChart(o, m));
+    if (!saved) printError("cannot save " + document::printableName(path) + ": " + saved.reason);
+    return saved.ok;
 }
 
 // --json for one moment: a refusal goes to standard error, and nothing is written.
 int chartAsJson(const Options& o) {
     const std::shared_ptr<const TzDatabase> tz = loadZoneOfOptions(o);
     ChartSession session(*tz);
-    auto chart = chartOf(o, tz, session);
+    auto chart = chartOf(o, calendarRunFromOptions(o, tz), session);
     if (auto* message = std::get_if<std::string>(&chart)) return refuse(*message);
     const MomentChart& m = std::get<MomentChart>(chart);
     if (auto path = o.value("output")) {
-        if (!writeCharts({m.built.grid}, *path)) return 1;
+        if (!saveChart(o, m, *path)) return 1;
     }
-    printChart(o, m);
-    return 0;
+    return BatchOutput().write(renderedChart(o, m)) ? 0 : 1;
 }
 
 int chartBody(const Args& args) {
@@ -189,7 +225,7 @@ int chartBody(const Args& args) {
     questionFrom(o); // an unknown question or season is a bad argument before any work
     seasonFrom(o);
     if (o.has("json") && o.has("colour")) throw UsageError("--colour colours the text chart, not --json");
-    if (o.has("moments")) return chartsOfMoments(args, o);
+    if (o.has("moments")) return chartsOfMoments(o);
     if (o.has("json")) return chartAsJson(o);
     const auto outcome = recomputeFromOptions(o);
     if (!outcome) return 1;
@@ -197,41 +233,26 @@ int chartBody(const Args& args) {
     const RecomputeResult& calendar = outcome->result;
     const CalendarPublication& published = calendar.publish;
 
-    const BuildResult result = outcome->session.build(choicesFrom(o, calendar));
-    // A refusal leaves the view as it was: at a fresh start, the empty grid.
-    const ChartGrid& grid = result.built ? result.grid : ChartGrid::emptyTemplate();
-    const std::string status0 =
-        result.message.value_or(published.correctionText.value_or(correctionStatusText(run.settings.solarTime)));
-
-    // A refused build writes no file: the one named keeps what it held.
-    if (!result.built) printError("chart not built: " + buildRefusalText(result.refusal));
-    else if (auto path = o.value("output")) {
-        if (!writeCharts({grid}, *path)) return 1;
-    }
-    const formations::Question* question = questionFrom(o);
-    if (o.has("formations") || o.has("stem-pairs") || o.has("palace-states")) {
-        if (!result.chart) {
-            std::cout << "status0: " << status0 << "\n";
-            return 1;
+    MomentChart m{run, calendar, outcome->session.build(choicesFrom(o, calendar)), {}};
+    m.status0 = m.built.message.value_or(published.correctionText.value_or(correctionStatusText(run.settings.solarTime)));
+    if (m.built.built) {
+        if (auto path = o.value("output")) {
+            if (!saveChart(o, m, *path)) return 1;
         }
-        const Chart& chart = *result.chart;
-        const FourPillars pillars = formations::chartPillars(calendar.state, chart);
-        if (o.has("formations")) printFormations(chart, pillars, std::cout);
-        if (o.has("stem-pairs")) printStemPairs(chart, std::cout);
-        if (question) printQuestion(*question, chart, pillars, std::cout);
-        if (o.has("palace-states"))
-            printPalaceStates(chart, pillars, seasonFrom(o), o.integer("destiny", 0, 0, 60), std::cout);
-        return 0;
+        return BatchOutput().write(renderedChart(o, m)) ? 0 : 1;
     }
-    if (o.has("colour")) {
-        printColoured(grid, std::cout);
-    } else {
-        for (const std::string& line : grid.lines()) std::cout << line << "\n";
+    // A refused build writes no file (the one named keeps what it held) and leaves the view as it
+    // was: at a fresh start, the empty grid.
+    printError("chart not built: " + buildRefusalText(m.built.refusal));
+    if (!o.has("formations") && !o.has("stem-pairs") && !o.has("palace-states")) {
+        if (o.has("colour")) {
+            printColoured(ChartGrid::emptyTemplate(), std::cout);
+        } else {
+            for (const std::string& line : ChartGrid::emptyTemplate().lines()) std::cout << line << "\n";
+        }
     }
-    std::cout << "status0: " << status0 << "\n";
-    if (question && result.chart)
-        printQuestion(*question, *result.chart, formations::chartPillars(calendar.state, *result.chart), std::cout);
-    return result.built ? 0 : 1;
+    std::cout << "status0: " << m.status0 << "\n";
+    return 1;
 }
 
 } // namespace

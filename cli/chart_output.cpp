@@ -35,14 +35,14 @@ const RingFlag kRingFlags[] = {
     {"no-highlight", &RingOptions::highlight, "do not mark the lead star and door"},
 };
 
-bool endsWithRtf(const std::string& path) {
+} // namespace
+
+bool isRtfName(const std::string& path) {
     if (path.size() < 4) return false;
     std::string tail = path.substr(path.size() - 4);
     std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
     return tail == ".rtf";
 }
-
-} // namespace
 
 const OptionTable& ringFlagOptions() {
     static const OptionTable kTable = [] {
@@ -62,11 +62,15 @@ RingOptions ringOptionsFrom(const Options& o) {
     return options;
 }
 
-bool writeCharts(const std::vector<ChartGrid>& grids, const std::string& path) {
+bool writeCharts(const std::vector<ChartGrid>& grids, const std::vector<document::StyledText>& captions,
+                 const std::string& path) {
     std::string bytes;
-    if (endsWithRtf(path)) {
+    if (isRtfName(path)) {
         document::StyledText text;
-        for (const ChartGrid& grid : grids) text.append(styledChart(grid));
+        for (size_t i = 0; i < grids.size(); ++i) {
+            if (i < captions.size()) text.append(captions[i]);
+            text.append(styledChart(grids[i]));
+        }
         bytes = document::writeRtf(text);
     } else {
         std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include "chart/grid.h"
 #include "chart/ring_options.h"
 #include "cli/options.h"
+#include "document/styled_text.h"
 
 namespace zorkan::cli {
 
@@ -15,9 +16,15 @@ namespace zorkan::cli {
 const OptionTable& ringFlagOptions();
 RingOptions ringOptionsFrom(const Options& options);
 
+// The name ends in ".rtf" (in any case): the file is RTF.
+bool isRtfName(const std::string& path);
+
 // Writes the charts one after another through the atomic writer: RTF when the name ends in
 // ".rtf" (in any case), as the window's rich-text saves write it, otherwise plain text as the
-// window's text save writes it. A failure is printed by printError; returns success.
-bool writeCharts(const std::vector<ChartGrid>& grids, const std::string& path);
+// window's text save writes it. In RTF each chart follows its caption (captions[i], when given), as
+// the window's saves write them; the plain text holds the grids alone, which the loader reads. A
+// failure is printed by printError; returns success.
+bool writeCharts(const std::vector<ChartGrid>& grids, const std::vector<document::StyledText>& captions,
+                 const std::string& path);
 
 } // namespace zorkan::cli

@@ -15,8 +15,11 @@ const std::vector<Subcommand>& subcommands() {
     return kCommands;
 }
 
+std::string versionText() { return std::string("zorkan-cli ") + ZORKAN_VERSION + "\n"; }
+
 std::string usageText() {
-    std::string out = "usage: zorkan-cli COMMAND [OPTIONS]   (zorkan-cli COMMAND --help lists its options)\n";
+    std::string out = "usage: zorkan-cli COMMAND [OPTIONS]   (zorkan-cli COMMAND --help lists its options)\n"
+                      "       zorkan-cli --version\n";
     size_t width = 0;
     for (const Subcommand& c : subcommands()) width = std::max(width, c.description().name.size());
     for (const Subcommand& c : subcommands()) {
@@ -40,6 +43,7 @@ const Subcommand& findSubcommand(const std::string& name) {
 ParsedCommandLine parseCommandLine(const Args& args) {
     if (args.empty()) throw UsageError("no command (see zorkan-cli --help)");
     if (args[0] == "--help" || args[0] == "-h") throw HelpRequested{usageText()};
+    if (args[0] == "--version") throw HelpRequested{versionText()};
     const CommandDescription& description = findSubcommand(args[0]).description();
     return ParsedCommandLine{&description, Options(Args(args.begin() + 1, args.end()), description)};
 }
@@ -52,6 +56,10 @@ int runCommandLine(const Args& args) {
     }
     if (args[0] == "--help" || args[0] == "-h") {
         std::cout << usageText();
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << versionText();
         return 0;
     }
     try {

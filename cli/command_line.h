@@ -16,6 +16,9 @@ struct Subcommand {
 // Every subcommand, in the order the usage lists them.
 const std::vector<Subcommand>& subcommands();
 
+// "zorkan-cli VERSION": the version the package carries (CMake's project version).
+std::string versionText();
+
 // The general usage: every subcommand with its summary.
 std::string usageText();
 

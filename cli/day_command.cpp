@@ -3,18 +3,20 @@
 // file (RTF for a name ending in .rtf, byte for byte as the window writes it; plain text
 // otherwise) or printed as plain text. --from and --to give the charts of every date of a range in
 // one process; --json prints a JSON record per chart instead of the text.
-#include <functional>
+#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "calendar/supported_range.h"
 #include "calendar/tzdb.h"
 #include "chart/chart_document.h"
 #include "cli/batch.h"
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
 #include "cli/chart_output.h"
+#include "formations/chart_caption.h"
 #include "cli/commands.h"
 #include "cli/options.h"
 
@@ -52,29 +54,53 @@ const CommandDescription& dayDescription() {
 
 namespace {
 
+// A range of days in a zone with daylight-saving time meets dates whose 02:10 (or another double
+// hour) does not exist: their other charts are written, the skipped ones left out, and the days
+// are named on standard error; the command then exits with this status.
+constexpr int kExitChartsLeftOut = 3;
+
 // Every date of --from..--to (or the one date of --date or --now) with --json or a range: the
-// time-zone database read once, the term crossings kept, and every chart built before anything is
-// written, so that a refused date is reported and nothing is written.
-int daysInOneRun(const Args& args, const Options& given) {
-    std::vector<std::optional<CivilDate>> dates;
-    if (given.has("from") || given.has("to")) {
+// options read once, the time-zone database read once, the term crossings kept, and each day's
+// charts written as soon as they are built (standard output, or the atomic writer's temporary
+// file), so that memory stays the same whatever the range. A refused day stops the command: the
+// named file is not written (standard output keeps the days before it). The first and last dates
+// of a range are checked before anything is computed.
+int daysInOneRun(const Options& given) {
+    std::optional<CivilDate> from;
+    std::optional<CivilDate> to;
+    const bool range = given.has("from") || given.has("to");
+    if (range) {
         if (!given.has("from") || !given.has("to")) throw UsageError("options --from and --to go together");
         for (const char* single : {"date", "now"})
             if (given.has(single)) throw UsageError(std::string("--from and --to take no --") + single);
-        const CivilDate from = *given.date("from");
-        const CivilDate to = *given.date("to");
-        if (to < from) throw UsageError("--from " + formatDate(from) + " is after --to " + formatDate(to));
-        for (const CivilDate& d : datesBetween(from, to)) dates.push_back(d);
-    } else {
-        dates.push_back(std::nullopt); // the date of --date or --now, as the single day
+        from = *given.date("from");
+        to = *given.date("to");
+        if (*to < *from) throw UsageError("--from " + formatDate(*from) + " is after --to " + formatDate(*to));
     }
     const std::shared_ptr<const TzDatabase> tz = loadZoneOfOptions(given);
+    // The single day: its moment as a single run forms it (--date or --now).
+    const CalendarRun single = range ? CalendarRun{} : calendarRunFromOptions(given, tz);
+    const CalendarChoices choices = range ? calendarChoicesFromOptions(given, tz) : CalendarChoices{};
+    if (!range) {
+        from = single.date;
+        to = single.date;
+    }
+    for (const CivilDate& end : {*from, *to}) {
+        if (range && !isSupportedDate(end)) {
+            reportRefusal(formatDate(end), std::string(commandLineText(RangeRefusal::DateOutOfRange)));
+            return 1;
+        }
+    }
+    const int destiny = given.integer("destiny", 0, 0, 60);
+    const bool json = given.has("json");
+    const SkippedHours skipped = range ? SkippedHours::LeaveOut : SkippedHours::Refuse;
+    std::vector<std::string> daysWithSkips;
     ChartSession session(*tz); // one session: its term crossings serve every day
-    const auto eachDay = [&](const std::function<void(const CalendarRun&, const DayChartsResult&)>& visit) -> bool {
-        for (const std::optional<CivilDate>& date : dates) {
-            const Args dayArgs = date ? argsForMoment(args, dayDescription(), {"from", "to"}, *date, std::nullopt) : args;
-            const Options o(dayArgs, dayDescription());
-            const CalendarRun run = calendarRunFromOptions(o, tz);
+
+    const auto eachDay = [&](ChartFileStream& stream) -> bool {
+        for (int64_t d = daysFromCivil(*from); d <= daysFromCivil(*to); ++d) {
+            const CivilDate date = civilFromDays(d);
+            const CalendarRun run = range ? choices.at(date, kFirstDayChartTime) : single;
             const std::string label = formatDate(run.date);
             if (run.settingsError) {
                 reportRefusal(label, *run.settingsError);
@@ -83,40 +109,67 @@ int daysInOneRun(const Args& args, const Options& given) {
             session.setFamilyItem(run.familyItem);
             session.setSettings(run.settings);
             session.startAfresh();
-            const DayChartsResult day = session.dayCharts(run.date, o.integer("destiny", 0, 0, 60));
+            const DayChartsResult day = session.dayCharts(run.date, destiny, skipped);
             if (day.error) {
-                reportRefusal(label, *day.error);
+                reportRefusal(label, day.rangeRefusal ? std::string(commandLineText(*day.rangeRefusal)) : *day.error);
                 return false;
             }
-            // A JSON record needs a chart: an hour the window would show as the empty grid is refused.
-            for (size_t k = 0; k < day.charts.size() && given.has("json"); ++k) {
-                if (!day.charts[k]) {
-                    reportRefusal(formatDateTime(day.calendars[k].state.civilTime.days), "chart not built");
+            if (!day.skipped.empty()) {
+                std::string hours;
+                for (const TimeOfDay& t : day.skipped) {
+                    char text[8];
+                    std::snprintf(text, sizeof text, "%02d:%02d", t.hour, t.minute);
+                    hours += (hours.empty() ? "" : ", ") + std::string(text);
+                }
+                printWarning(label + ": the zone skips " + hours + "; " +
+                             (day.skipped.size() == 1 ? "that chart is" : "those charts are") + " left out");
+                daysWithSkips.push_back(label);
+            }
+            const std::vector<document::StyledText> captions =
+                json ? std::vector<document::StyledText>{}
+                     : formations::dayChartCaptions(day, run.date, run.settings, run.familyItem);
+            for (size_t k = 0; k < day.grids.size(); ++k) {
+                bool written = true;
+                if (json) {
+                    // A JSON record needs a chart: an hour the window would show as the empty grid is refused.
+                    if (!day.charts[k]) {
+                        reportRefusal(formatDateTime(day.calendars[k].state.civilTime.days), "chart not built");
+                        return false;
+                    }
+                    written = stream.addJsonLine(jsonLine(chartRecordJson(run, day.calendars[k], *day.charts[k])));
+                } else {
+                    written = stream.addGrid(day.grids[k], k < captions.size() ? &captions[k] : nullptr);
+                }
+                if (!written) {
+                    if (!stream.spoolError().empty()) printError(stream.spoolError());
                     return false;
                 }
             }
-            visit(run, day);
+        }
+        if (!stream.finish()) {
+            if (!stream.spoolError().empty()) printError(stream.spoolError());
+            return false;
         }
         return true;
     };
-    if (!eachDay([](const CalendarRun&, const DayChartsResult&) {})) return 1;
+    bool done = false;
     if (auto path = given.value("output")) {
-        std::vector<ChartGrid> grids;
-        eachDay([&](const CalendarRun&, const DayChartsResult& day) {
-            grids.insert(grids.end(), day.grids.begin(), day.grids.end());
+        done = writeFileStreaming(*path, [&](BatchOutput& out) {
+            ChartFileStream stream(chartFileForm(*path, json), out);
+            return eachDay(stream);
         });
-        if (!writeCharts(grids, *path)) return 1;
-        if (!given.has("json")) return 0;
+    } else {
+        BatchOutput out;
+        ChartFileStream stream(json ? ChartFileForm::JsonLines : ChartFileForm::Printed, out);
+        done = eachDay(stream);
     }
-    eachDay([&](const CalendarRun& run, const DayChartsResult& day) {
-        for (size_t k = 0; k < day.grids.size(); ++k) {
-            if (given.has("json")) {
-                std::cout << jsonLine(chartRecordJson(run, day.calendars[k], *day.charts[k]));
-            } else {
-                for (const std::string& line : day.grids[k].lines()) std::cout << line << "\n";
-            }
-        }
-    });
+    if (!done) return 1;
+    if (!daysWithSkips.empty()) {
+        printWarning(std::to_string(daysWithSkips.size()) + (daysWithSkips.size() == 1 ? " day" : " days") +
+                     " with charts left out: " + daysWithSkips.front() +
+                     (daysWithSkips.size() > 1 ? " .. " + daysWithSkips.back() : std::string()));
+        return kExitChartsLeftOut;
+    }
     return 0;
 }
 
@@ -125,16 +178,19 @@ int dayBody(const Args& args) {
         if (arg == "--time") throw UsageError("day takes no --time: its charts are those of 00:10, 02:10, ... 22:10");
     }
     const Options o(args, dayDescription());
-    if (o.has("json") || o.has("from") || o.has("to")) return daysInOneRun(args, o);
+    if (o.has("json") || o.has("from") || o.has("to")) return daysInOneRun(o);
     // The session's day charts set each double hour themselves: the run's time stays unused.
     const CalendarRun run = calendarRunFromOptions(o);
     if (run.settingsError) return refuse(kCorrectionRefusal);
     ChartSession session = run.session();
     const DayChartsResult day = session.dayCharts(run.date, o.integer("destiny", 0, 0, 60));
     if (day.error) return refuse(day.rangeRefusal ? std::string(commandLineText(*day.rangeRefusal)) : *day.error);
-    if (auto path = o.value("output")) return writeCharts(day.grids, *path) ? 0 : 1;
+    if (auto path = o.value("output"))
+        return writeCharts(day.grids, formations::dayChartCaptions(day, run.date, run.settings, run.familyItem), *path) ? 0 : 1;
     for (const ChartGrid& grid : day.grids) {
-        for (const std::string& line : grid.lines()) std::cout << line << "\n";
+        for (const std::string& line : grid.lines()) {
+            if (!emitLine(line)) return 1;
+        }
     }
     return 0;
 }

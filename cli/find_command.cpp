@@ -6,6 +6,7 @@
 // state of the question's use palaces (only those in the --palace directions): one line per stretch,
 // its use palaces, every point named ("8:吉门(生门)+2"), and the score last; --best N keeps the N best,
 // best first.
+#include <atomic>
 #include <iostream>
 #include <string>
 
@@ -23,12 +24,12 @@ namespace {
 using namespace formations;
 
 // The chart options without the moment and the choosers (each moment has its own), and the query.
-OptionTable findOptions(bool withMoment) {
+OptionTable findOptions() {
     OptionTable table;
     for (const OptionDescription& option : chartOptionTable()) {
         const bool moment = option.name == "date" || option.name == "time";
         if (option.name == "now" || option.name == "ju" || option.name == "pillar" || option.name == "destiny") continue;
-        if (moment && !withMoment) continue;
+        if (moment) continue;
         table.push_back(option);
     }
     table.insert(
@@ -117,7 +118,7 @@ int rankBody(const Options& o, const CalendarRun& run, const CivilDate& from, co
 const CommandDescription& findDescription() {
     static const CommandDescription kDescription{
         "find", "Finds the stretches of time in a range of dates whose chart answers a query of formations and palaces.",
-        findOptions(false)};
+        findOptions()};
     return kDescription;
 }
 
@@ -144,28 +145,27 @@ int findBody(const Args& args) {
     request.to = *to;
 
     // The calendar run as the chart command forms it, at the first moment of the range.
-    static const CommandDescription kWithMoment{"find", "", findOptions(true)};
-    Args withMoment = args;
-    withMoment.insert(withMoment.end(), {"--date", formatDate(*from), "--time", "00:00"});
-    const Options calendarOptions(withMoment, kWithMoment);
-    const CalendarRun run = calendarRunFromOptions(calendarOptions);
+    const CalendarRun run = calendarChoicesFromOptions(o, loadZoneOfOptions(o)).at(*from, TimeOfDay{0, 0, 0, 0});
     if (run.settingsError) return refuse(kCorrectionRefusal);
     request.settings.familyItem = run.familyItem;
     request.settings.session = run.settings;
     if (question) return rankBody(o, run, *from, *to, *question);
 
     SearchCallbacks callbacks;
-    callbacks.onHit = [](const SearchHit& hit) {
-        std::cout << formatCivilMinute(hit.start) << ' ' << formatCivilMinute(hit.end) << ' ' << hit.palace;
-        if (hit.formations.any()) std::cout << ' ' << formationNames(hit.formations);
-        std::cout << "\n";
+    // A line that cannot be written (a full disk, a closed pipe) is reported once and stops the search.
+    std::atomic<bool> outputFailed{false};
+    callbacks.cancel = &outputFailed;
+    callbacks.onHit = [&outputFailed](const SearchHit& hit) {
+        std::string line = formatCivilMinute(hit.start) + ' ' + formatCivilMinute(hit.end) + ' ' + std::to_string(hit.palace);
+        if (hit.formations.any()) line += ' ' + formationNames(hit.formations);
+        if (!emitLine(line)) outputFailed = true;
     };
     const SearchOutcome outcome = searchFormations(request, *run.tz, callbacks);
     if (outcome.status == SearchStatus::Refused) {
         printError(outcome.refusal);
         return 1;
     }
-    return 0;
+    return outputFailed ? 1 : 0;
 }
 
 } // namespace

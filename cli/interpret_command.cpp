@@ -18,22 +18,30 @@
 #include "cli/batch.h"
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
+#include "cli/chart_output.h"
 #include "cli/commands.h"
 #include "cli/formation_lines.h"
 #include "formations/moment_chart.h"
 #include "datafiles/data_files.h"
 #include "document/file_io.h"
 #include "document/plain_text.h"
+#include "document/rtf.h"
 #include "interpretation/data_file.h"
 #include "interpretation/generator.h"
 
 namespace zorkan::cli {
 namespace {
 
+// The interpretation view's text size: 20 pixels at 120 pixels per inch, 12 pt.
+constexpr int kViewHalfPoints = 24;
+
 // --data, or the first folder of the program's data files that holds both files.
 std::string dataFolderOf(const Options& o) {
     if (auto data = o.value("data")) return *data;
-    return findDataFolder({kMenFileName, kSteamsFileName});
+    std::vector<std::string> skipped;
+    std::string folder = findDataFolder({kMenFileName, kSteamsFileName}, processDataLocations(), &skipped);
+    warnOfSkippedDataFiles(skipped);
+    return folder;
 }
 
 } // namespace
@@ -63,6 +71,39 @@ const CommandDescription& interpretDescription() {
 
 namespace {
 
+// The interpretation view as styled text, for an RTF save: the chart copies in their colours and
+// the other lines in the view's blue, a line of the chart's height each.
+document::StyledText styledView(const ChartGrid& firstChart, const ChartGrid* hourChart,
+                                const std::vector<std::string>& generated) {
+    static const document::CharStyle kViewStyle{std::string(kChartFontFamily), kViewHalfPoints, false, {0, 0, 255}, {}};
+    document::StyledText text;
+    const auto line = [&](const std::string& words) {
+        document::Paragraph p;
+        p.lineHeightTwips = kChartLineTwips;
+        if (!words.empty()) p.append(words, kViewStyle);
+        text.paragraphs.push_back(std::move(p));
+    };
+    text.append(styledChart(firstChart));
+    line(chartSeparatorLine());
+    if (hourChart) {
+        line(chartSeparatorLine());
+        text.append(styledChart(*hourChart));
+    }
+    for (const std::string& words : generated) line(words);
+    return text;
+}
+
+// Saves the interpretation for --output: RTF for a name ending in .rtf, as chart --output does,
+// otherwise the window's plain-text save.
+bool saveView(const std::string& path, const std::vector<std::string>& lines, const ChartGrid& firstChart,
+              const ChartGrid* hourChart, const std::vector<std::string>& generated) {
+    const std::string bytes = isRtfName(path) ? document::writeRtf(styledView(firstChart, hourChart, generated))
+                                              : document::plainTextBytes(lines);
+    const document::FileStatus saved = document::writeFileAtomically(path, bytes);
+    if (!saved) printError("cannot save " + document::printableName(path) + ": " + saved.reason);
+    return saved.ok;
+}
+
 // The lines a question puts before the palace blocks: its name, how it is judged, then each use
 // palace with its state, as `chart --question --palace-states` prints them.
 std::vector<std::string> questionLead(const Options& o, const Chart& chart, const FourPillars& pillars) {
@@ -90,22 +131,22 @@ std::vector<int> leadingPalaces(const Options& o, const Chart& chart, const Four
     return q ? formations::usePalaces(formations::usePlaces(*q, chart, pillars)) : std::vector<int>{};
 }
 
-// What the interpretation view ends up holding (a failed load leaves what was written before it),
-// printed, and with --output saved as the window's plain-text save writes it. Only a complete
+// What the interpretation view ends up holding, printed, and with --output saved. The data files
+// are read before anything is written: a refused one leaves no output. Only a complete
 // interpretation of built charts is saved: after a refusal the named file keeps what it held.
-int printView(const Options& o, const std::vector<std::string>& firstChart, const std::vector<std::string>* hourChart,
+int printView(const Options& o, const ChartGrid& firstChart, const ChartGrid* hourChart,
               const Interpretation& interpretation, bool refused) {
-    const std::vector<std::string> lines = interpretationViewLines(firstChart, hourChart, interpretation.lines);
-    const bool complete = !refused && !interpretation.error;
-    if (auto path = o.value("output"); path && complete) {
-        const document::FileStatus saved = document::writeFileAtomically(*path, document::plainTextBytes(lines));
-        if (!saved) return refuse("cannot save " + document::printableName(*path) + ": " + saved.reason);
+    if (interpretation.error) return refuse(*interpretation.error);
+    const std::vector<std::string> hourLines = hourChart ? hourChart->lines() : std::vector<std::string>{};
+    const std::vector<std::string> lines =
+        interpretationViewLines(firstChart.lines(), hourChart ? &hourLines : nullptr, interpretation.lines);
+    if (auto path = o.value("output"); path && !refused) {
+        if (!saveView(*path, lines, firstChart, hourChart, interpretation.lines)) return 1;
     }
     for (const std::string& line : lines) {
         if (!emitLine(line)) return 1;
     }
-    if (interpretation.error) return refuse(*interpretation.error);
-    return complete ? 0 : 1;
+    return refused ? 1 : 0;
 }
 
 // The chart as the main window's view holds it after a build; a refused build leaves the empty
@@ -128,7 +169,7 @@ int interpretSaved(const Options& o, const std::string& path) {
     if (const auto problem = savedChartTextProblem(lines))
         return refuse("cannot read " + document::printableName(path) + ": " + problem->english());
     const ChartGrid chart = ChartGrid::fromLines(lines);
-    return printView(o, chart.lines(), nullptr, interpretHourChart(chart.chars(), dataFolderOf(o)), false);
+    return printView(o, chart, nullptr, interpretHourChart(chart.chars(), dataFolderOf(o)), false);
 }
 
 // A palace block as JSON: the heading without its indent and colon, and each entry's key and text.
@@ -158,7 +199,7 @@ int interpretAsJson(const Options& o) {
     const RecomputeResult& dayCalendar = std::get<RecomputeResult>(calendar);
     const ChartChoices choices = choicesFrom(o, dayCalendar);
     const BuildResult built = session.build(choices);
-    if (!built.built) return refuse("chart not built: " + built.message.value_or(""));
+    if (!built.built) return refuse("chart not built: " + buildRefusalText(built.refusal));
     ChartReading reading;
     reading.season = seasonFrom(o);
     reading.destinyItem = choices.destinyItem;
@@ -186,7 +227,7 @@ int interpretAsJson(const Options& o) {
         // As the text form: the session turns to the hour family of the day option.
         const HourChartForDay hour = session.turnToHourFamily(o.integer("day-option", 0, 0, 3), choices);
         if (hour.calendar.error) return refuse(*hour.calendar.error);
-        if (!hour.build.built) return refuse("hour chart not built: " + hour.build.message.value_or(""));
+        if (!hour.build.built) return refuse("hour chart not built: " + buildRefusalText(hour.build.refusal));
         CalendarRun hourRun = run;
         hourRun.familyItem = static_cast<int>(hour.family);
         record["hour"] = chartRecordJson(hourRun, hour.calendar, *hour.build.chart);
@@ -197,14 +238,13 @@ int interpretAsJson(const Options& o) {
     for (const PalaceBlock& block : blocks) palaces.push_back(blockJson(block));
     record["interpretation"] = {{"palaces", std::move(palaces)}};
 
+    // --output saves the same record.
+    const std::string line = jsonLine(record);
     if (auto path = o.value("output")) {
-        const std::vector<std::string> lines = interpretationViewLines(
-            built.grid.lines(), hourLines.empty() ? nullptr : &hourLines, interpretationLines(blocks));
-        const document::FileStatus saved = document::writeFileAtomically(*path, document::plainTextBytes(lines));
-        if (!saved) return refuse(saved.message);
+        const document::FileStatus saved = document::writeFileAtomically(*path, line);
+        if (!saved) return refuse("cannot save " + document::printableName(*path) + ": " + saved.reason);
     }
-    std::cout << jsonLine(record);
-    return 0;
+    return emitText(line) ? 0 : 1;
 }
 
 int interpretBody(const Args& args) {
@@ -233,7 +273,7 @@ int interpretBody(const Args& args) {
     if (!interpretsInDayMode(session.family().value_or(ChartFamily::ChaiBu))) {
         Interpretation interpretation = interpretHourChart(chart.chars(), folder, leading);
         if (!interpretation.error) interpretation.lines.insert(interpretation.lines.begin(), lead.begin(), lead.end());
-        return printView(o, chart.lines(), nullptr, interpretation, refused);
+        return printView(o, chart, nullptr, interpretation, refused);
     }
     // As the main window does: the session turns to the hour family and builds that hour's chart.
     const HourChartForDay hour = session.turnToHourFamily(o.integer("day-option", 0, 0, 3), choices);
@@ -247,8 +287,7 @@ int interpretBody(const Args& args) {
         refused = true;
         printError("hour chart not built: " + buildRefusalText(hour.build.refusal));
     }
-    const std::vector<std::string> hourLines = hourChart.lines();
-    return printView(o, chart.lines(), &hourLines,
+    return printView(o, chart, &hourChart,
                      interpretDayChart(chart.chars(), hourChart.chars(), o.has("with-hour"), folder), refused);
 }
 

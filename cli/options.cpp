@@ -2,6 +2,8 @@
 
 #include "cli/chart_output.h"
 #include "datafiles/data_files.h"
+#include "document/file_io.h"
+#include "places/gazetteer.h"
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -46,6 +48,14 @@ std::string formatMinutes(double minutes) {
 
 void printError(const std::string& message) { std::cerr << "zorkan-cli: error: " << message << "\n"; }
 
+void printWarning(const std::string& message) { std::cerr << "zorkan-cli: warning: " << message << "\n"; }
+
+void warnOfSkippedDataFiles(const std::vector<std::string>& skipped) {
+    for (const std::string& path : skipped)
+        printWarning("skipped " + document::printableName(path) +
+                     ": it lies in a shared folder and belongs to another user");
+}
+
 int refuse(const std::string& message) {
     printError(message);
     return 1;
@@ -55,12 +65,15 @@ namespace {
 bool outputFailed = false;
 } // namespace
 
-bool emitLine(const std::string& line) {
+bool emitLine(const std::string& line) { return emitText(line + '\n'); }
+
+bool emitText(const std::string& text) {
     // The first line is flushed at once: an output that cannot take it is known before the rest
     // is computed, not after the first full buffer.
     static bool first = true;
+    if (outputFailed) return false;
     errno = 0;
-    if (std::cout << line << '\n' && (!first || std::cout.flush())) {
+    if (std::cout << text && (!first || std::cout.flush())) {
         first = false;
         return true;
     }
@@ -75,7 +88,16 @@ bool outputFailureReported() { return outputFailed; }
 const char* const kCorrectionRefusal =
     "the solar-time correction would reach a day or more: check --longitude and --zone-minutes";
 
-std::string defaultTzdataFolder() { return findTzSource(); }
+std::string defaultTzdataFolder() {
+    // Looked for once a run, so that a skipped folder is named once.
+    static const std::string source = [] {
+        std::vector<std::string> skipped;
+        std::string found = findTzSource(processDataLocations(), &skipped);
+        warnOfSkippedDataFiles(skipped);
+        return found;
+    }();
+    return source;
+}
 
 std::string shown(const std::string& text) {
     constexpr size_t kShownBytes = 60;
@@ -249,6 +271,8 @@ const OptionTable& calendarOptionTable() {
         {"exact-terms", OptionKind::Flag, "", "solar terms at the Sun's moment in dynamical time (TT), as almanacs", 0, 0},
         {"true-solar-time", OptionKind::Flag, "",
          "true (apparent) solar time: the mean solar time plus the equation of time, for the hour and the day", 0, 0},
+        {"place", OptionKind::Text, "NAME",
+         "a city by its name, Russian or Latin (Novosibirsk, \"Springfield, Illinois\"): its zone and longitude", 0, 0},
     };
     return kTable;
 }
@@ -264,7 +288,10 @@ TermClock termClockOf(const Options& o) {
 }
 
 namespace {
-std::string tzdataFolderOf(const Options& o) { return o.value("tzdata").value_or(defaultTzdataFolder()); }
+std::string tzdataFolderOf(const Options& o) {
+    if (auto folder = o.value("tzdata")) return *folder;
+    return defaultTzdataFolder();
+}
 } // namespace
 
 std::shared_ptr<const TzDatabase> loadTzDatabase(const Options& o) {
@@ -276,8 +303,47 @@ std::shared_ptr<const TzDatabase> loadTzDatabase(const Options& o) {
     return tz;
 }
 
+std::optional<NamedPlace> placeOfOptions(const Options& o) {
+    const auto name = o.value("place");
+    if (!name) return std::nullopt;
+    for (const char* given : {"zone", "longitude", "longitude-sign"})
+        if (o.has(given)) throw UsageError(std::string("--place gives the zone and the longitude: leave out --") + given);
+    // One reading of the gazetteer per process, whichever part of the command asks.
+    static std::map<std::string, NamedPlace> known;
+    if (const auto found = known.find(*name); found != known.end()) return found->second;
+    std::string error;
+    const auto gazetteer = places::Gazetteer::load(findDataFile("places.tsv"), &error);
+    if (!gazetteer) throw Refusal("cannot read the places: " + error);
+    const places::Resolution r = gazetteer->resolve(*name);
+    if (r.kind == places::Resolution::Kind::Unknown)
+        throw UsageError("unknown place '" + shown(*name) +
+                         "': give a city's name in Russian or Latin, or --zone and --longitude");
+    if (r.kind == places::Resolution::Kind::Ambiguous) {
+        constexpr size_t kListed = 8;
+        std::string list;
+        for (size_t i = 0; i < r.places.size() && i < kListed; ++i)
+            list += (i ? "; " : "") + gazetteer->englishLabel(*r.places[i]);
+        if (r.places.size() > kListed) list += "; and " + std::to_string(r.places.size() - kListed) + " more";
+        throw UsageError("place '" + shown(*name) + "' is ambiguous: " + list +
+                         " (add the country or region after a comma)");
+    }
+    const places::Place& p = *r.places[0];
+    const places::LongitudeText longitude = places::longitudeText(p.longitude);
+    NamedPlace named{p.zone, longitude.sign, longitude.text, gazetteer->englishLabel(p), gazetteer->russianLabel(p)};
+    known.emplace(*name, named);
+    return named;
+}
+
+namespace {
+// The zone of --zone, or of --place.
+std::string zoneOfOptions(const Options& o) {
+    if (const auto place = placeOfOptions(o)) return place->zone;
+    return o.value("zone").value_or("");
+}
+} // namespace
+
 std::shared_ptr<const TzDatabase> loadZoneOfOptions(const Options& o) {
-    const std::string zone = o.value("zone").value_or("");
+    const std::string zone = zoneOfOptions(o);
     if (zone.empty()) return std::make_shared<const TzDatabase>();
     auto tz = std::make_shared<const TzDatabase>(TzDatabase::loadZone(tzdataFolderOf(o), zone));
     // A name or folder that gives no such zone: the whole folder, to say which of the two is wrong.
@@ -309,60 +375,70 @@ CalendarRun calendarRunFromOptions(const Options& o) {
 }
 
 CalendarRun calendarRunFromOptions(const Options& o, std::shared_ptr<const TzDatabase> tz) {
-    CalendarRun run;
-    run.tz = std::move(tz);
-
+    CivilDate date;
+    TimeOfDay time;
     std::optional<double> machineOffset;
     std::optional<UtcInstant> utcNow;
     if (o.has("now")) {
         const LocalNow now = localNow();
-        run.date = now.date;
-        run.time = now.time;
+        date = now.date;
+        time = now.time;
         machineOffset = now.utcMinusLocalMinutes;
         utcNow = utcOfUnixMilliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::system_clock::now().time_since_epoch())
                                            .count());
     }
     if (auto d = o.value("date")) {
-        auto date = parseIsoDate(*d);
-        if (!date) throw UsageError("bad --date '" + shown(*d) + "': expected a date YYYY-MM-DD");
-        run.date = *date;
+        auto parsed = parseIsoDate(*d);
+        if (!parsed) throw UsageError("bad --date '" + shown(*d) + "': expected a date YYYY-MM-DD");
+        date = *parsed;
     } else if (!o.has("now")) {
         throw UsageError("option --date is required (or --now)");
     }
     if (auto t = o.value("time")) {
-        auto time = parseTimeOfDay(*t);
-        if (!time) throw UsageError("bad --time '" + shown(*t) + "': expected a time HH:MM or HH:MM:SS");
-        run.time = *time;
+        auto parsed = parseTimeOfDay(*t);
+        if (!parsed) throw UsageError("bad --time '" + shown(*t) + "': expected a time HH:MM or HH:MM:SS");
+        time = *parsed;
     } else if (!o.declares("time")) {
-        run.time = kFirstDayChartTime; // a command of whole days: its first double hour
+        time = kFirstDayChartTime; // a command of whole days: its first double hour
     } else if (!o.has("now")) {
         throw UsageError("option --time is required (or --now)");
     }
-    run.familyItem = o.integer("family", 0, 0, kChartFamilyCount - 1);
+    CalendarChoices choices = calendarChoicesFromOptions(o, std::move(tz));
+    choices.machineOffset = machineOffset;
+    if (utcNow && !o.has("date") && !o.has("time")) {
+        // "Now" is the current instant on the chosen zone's clock, which need not be the computer's.
+        SessionSettings chosen;
+        chosen.solarTime.zoneName = choices.settings.solarTime.zoneName;
+        chosen.solarTime.zoneMinutesText = o.value("zone-minutes").value_or(formatMinutes(*machineOffset));
+        const DateTimeParts now =
+            nowOnChosenClock(*choices.tz, chosen, *utcNow, CivilInstant(encodeDays(date, time)));
+        date = now.date;
+        time = now.time;
+    }
+    return choices.at(date, time);
+}
 
-    SessionSettings settings;
+CalendarChoices calendarChoicesFromOptions(const Options& o, std::shared_ptr<const TzDatabase> tz) {
+    CalendarChoices choices;
+    choices.tz = std::move(tz);
+    choices.familyItem = o.integer("family", 0, 0, kChartFamilyCount - 1);
+
+    SessionSettings& settings = choices.settings;
     settings.termClock = termClockOf(o);
     settings.rings = ringOptionsFrom(o);
     SolarTimeSettings& set = settings.solarTime;
     set.trueSolarTime = o.has("true-solar-time");
-    set.zoneName = o.value("zone").value_or("");
-    if (!set.zoneName.empty()) requireKnownZone(*run.tz, set.zoneName);
-    if (utcNow && !o.has("date") && !o.has("time")) {
-        // "Now" is the current instant on the chosen zone's clock, which need not be the computer's.
-        SessionSettings chosen;
-        chosen.solarTime.zoneName = set.zoneName;
-        chosen.solarTime.zoneMinutesText = o.value("zone-minutes").value_or(formatMinutes(*machineOffset));
-        const DateTimeParts now = nowOnChosenClock(*run.tz, chosen, *utcNow,
-                                                   CivilInstant(encodeDays(run.date, run.time)));
-        run.date = now.date;
-        run.time = now.time;
-    }
+    const std::optional<NamedPlace> place = placeOfOptions(o);
+    choices.place = place;
+    set.zoneName = zoneOfOptions(o);
+    if (!set.zoneName.empty()) requireKnownZone(*choices.tz, set.zoneName);
     // The window counts a field that is no number as 0; a command line that says so is a mistake.
-    set.longitudeText = o.value("longitude").value_or("0.0");
+    set.longitudeText = place ? place->longitudeText : o.value("longitude").value_or("0.0");
     if (!parseFixedNumber(set.longitudeText))
         throw UsageError("bad --longitude '" + shown(set.longitudeText) + "': expected degrees and minutes D.MM (37.37)");
-    set.longitudeSignText = o.value("longitude-sign").value_or("+");
+    set.longitudeSignText = place ? place->longitudeSign : o.value("longitude-sign").value_or("+");
+    if (place) settings.placeName = place->russianLabel;
     if (set.longitudeSignText != "+" && set.longitudeSignText != "-")
         throw UsageError("bad --longitude-sign '" + shown(set.longitudeSignText) + "': expected + (east) or - (west)");
     if (auto minutes = o.value("zone-minutes")) {
@@ -372,11 +448,7 @@ CalendarRun calendarRunFromOptions(const Options& o, std::shared_ptr<const TzDat
         if (std::fabs(*m) > kMaxZoneMinutes)
             throw UsageError("bad --zone-minutes '" + shown(*minutes) + "': at most 1440 minutes either way");
         set.zoneMinutesText = *minutes;
-    } else if (auto text = zoneMinutesText(*run.tz, set.zoneName, UtcInstant(encodeDays(run.date, run.time)))) {
-        // As the settings window fills it on choosing a zone, here at the moment asked rather than now.
-        set.zoneMinutesText = *text;
-    } else if (machineOffset) {
-        set.zoneMinutesText = formatMinutes(*machineOffset);
+        choices.zoneMinutesGiven = true;
     }
     if (auto manual = o.value("manual-correction")) {
         const std::string& m = *manual;
@@ -386,7 +458,26 @@ CalendarRun calendarRunFromOptions(const Options& o, std::shared_ptr<const TzDat
         set.correctionSignText = m.substr(0, 1);
         set.correctionMagnitudeText = m.substr(1);
     }
+    return choices;
+}
 
+CalendarRun CalendarChoices::at(CivilDate date, TimeOfDay time) const {
+    CalendarRun run;
+    run.tz = tz;
+    run.date = date;
+    run.time = time;
+    run.familyItem = familyItem;
+    run.place = place;
+    SessionSettings settings = this->settings;
+    SolarTimeSettings& set = settings.solarTime;
+    if (!zoneMinutesGiven) {
+        if (auto text = zoneMinutesText(*tz, set.zoneName, UtcInstant(encodeDays(date, time)))) {
+            // As the settings window fills it on choosing a zone, here at the moment asked rather than now.
+            set.zoneMinutesText = *text;
+        } else if (machineOffset) {
+            set.zoneMinutesText = formatMinutes(*machineOffset);
+        }
+    }
     // The settings window's rules before the first recomputation it triggers: the automatic
     // correction on its fields, then the correction fields taken on closing.
     CorrectionUpdate update = withAutomaticCorrection(std::move(settings));
@@ -426,6 +517,9 @@ int guarded(int (*body)(const Args&), const Args& args) {
     } catch (const UsageError& e) {
         printError(e.what());
         return 2;
+    } catch (const Refusal& e) {
+        printError(e.what());
+        return 1;
     } catch (const HelpRequested& help) {
         std::cout << help.text;
         return 0;

@@ -21,6 +21,10 @@ namespace zorkan::cli {
 // Every error of the command line is one line on standard error, "zorkan-cli: error: <message>",
 // in English: a bad argument gives exit status 2, a refusal (of the computation, of a file) 1.
 void printError(const std::string& message);
+// A warning (the command goes on): "zorkan-cli: warning: <message>" on standard error.
+void printWarning(const std::string& message);
+// Warns of data files and folders skipped because another user planted them in a shared folder.
+void warnOfSkippedDataFiles(const std::vector<std::string>& skipped);
 // A refusal: printed by printError; gives exit status 1.
 int refuse(const std::string& message);
 
@@ -103,7 +107,7 @@ const OptionDescription& jsonOption();
 TermClock termClockOf(const Options& options);
 
 // The calendar options: --date --time [--now] [--exact-terms] --family --zone --zone-minutes --longitude
-// --longitude-sign --manual-correction --tzdata [--true-solar-time].
+// --longitude-sign --manual-correction --tzdata [--true-solar-time] --place.
 const OptionTable& calendarOptionTable();
 
 // The whole time-zone database of --tzdata (or the default folder); a folder that gives no zone is
@@ -116,6 +120,19 @@ std::shared_ptr<const TzDatabase> loadZoneOfOptions(const Options& options);
 // surrounding blanks.
 void requireKnownZone(const TzDatabase& tz, const std::string& zone);
 
+// --place NAME: the place of the gazetteer ("places.tsv" where the data files are found) that the
+// name means, as its zone and longitude and its labels; none without the option. An unknown or
+// ambiguous name (the candidates listed with their countries), or --place given with --zone or
+// --longitude, is a UsageError; a gazetteer that cannot be read a Refusal.
+struct NamedPlace {
+    std::string zone;
+    std::string longitudeSign;
+    std::string longitudeText;
+    std::string englishLabel; // "Novosibirsk, Russia"
+    std::string russianLabel; // "Новосибирск, Россия", the captions' name of the place
+};
+std::optional<NamedPlace> placeOfOptions(const Options& options);
+
 // The moment, family and settings the calendar options describe.
 struct CalendarRun {
     std::shared_ptr<const TzDatabase> tz;
@@ -124,10 +141,27 @@ struct CalendarRun {
     int familyItem = 0;
     SessionSettings settings; // as the settings window applies them, the ring flags included
     std::optional<std::string> settingsError; // the settings' correction could not be formed
+    std::optional<NamedPlace> place;          // --place
 
     // A session of this run's choices over its database (which must outlive it).
     ChartSession session() const;
 };
+// The calendar options read once for any number of moments: everything but the moment itself.
+struct CalendarChoices {
+    std::shared_ptr<const TzDatabase> tz;
+    int familyItem = 0;
+    SessionSettings settings;          // the zone minutes and correction still to be formed at a moment
+    bool zoneMinutesGiven = false;     // --zone-minutes: the same at every moment
+    std::optional<double> machineOffset; // --now: the computer's offset, where no zone gives one
+    std::optional<NamedPlace> place;     // --place
+
+    // The run of one moment: the zone minutes at that moment (as the settings window fills them on
+    // choosing a zone), then the settings window's correction rules.
+    CalendarRun at(CivilDate date, TimeOfDay time) const;
+};
+// Reads every calendar option but --date, --time and --now (batch commands refuse those).
+CalendarChoices calendarChoicesFromOptions(const Options& options, std::shared_ptr<const TzDatabase> tz);
+
 // Reads the calendar options, then applies the settings window's correction rules to them.
 CalendarRun calendarRunFromOptions(const Options& options);
 // The same with a database already loaded (no --tzdata read).
@@ -152,10 +186,19 @@ std::string defaultTzdataFolder();
 // pipe) is printed as an error at once, with the system's reason, and gives false: the command
 // stops there with exit status 1.
 bool emitLine(const std::string& line);
+// The same for text of whole lines (each ending in a line break), written as it is.
+bool emitText(const std::string& text);
 // Whether an output failure was already printed (main then does not print it again).
 bool outputFailureReported();
 
-// Runs a subcommand body, turning UsageError into exit status 2 and HelpRequested into its help.
+// A refusal met deep in a command (a batch input that cannot be read, too many moments): printed by
+// printError, exit status 1.
+struct Refusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Runs a subcommand body, turning UsageError into exit status 2, Refusal into 1 and HelpRequested
+// into its help.
 int guarded(int (*body)(const Args&), const Args& args);
 
 } // namespace zorkan::cli

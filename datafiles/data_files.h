@@ -27,15 +27,25 @@ DataLocations processDataLocations();
 // The folders searched, in order, without repeats (the working folder as an empty path).
 std::vector<std::filesystem::path> dataFolders(const DataLocations& where);
 
+// Data planted by another user is not trusted: in a folder that every user may write into and
+// that keeps each entry its owner's (sticky and world-writable, as /tmp), a file or folder is used
+// only when it belongs to the user running the program or to the folder's owner, as the kernel's
+// protected_symlinks rule treats links there. Otherwise the search goes on to the next place, and
+// the skipped path is added to `skipped` (when given) for the face to name in a warning.
+bool plantedInSharedFolder(const std::filesystem::path& candidate);
+
 // The first existing "<folder>/<name>" (file or folder), or the bare name when none exists.
-std::string findDataFile(const std::string& name, const DataLocations& where = processDataLocations());
+std::string findDataFile(const std::string& name, const DataLocations& where = processDataLocations(),
+                         std::vector<std::string>* skipped = nullptr);
 
 // The first folder that holds every one of the names; empty (the working folder) when none does.
 std::string findDataFolder(std::initializer_list<const char*> names,
-                           const DataLocations& where = processDataLocations());
+                           const DataLocations& where = processDataLocations(),
+                           std::vector<std::string>* skipped = nullptr);
 
 // The time-zone source to read: the first staged "tzdata" folder, else the system's tzdata.zi
 // when it exists, else the bare "tzdata".
-std::string findTzSource(const DataLocations& where = processDataLocations());
+std::string findTzSource(const DataLocations& where = processDataLocations(),
+                         std::vector<std::string>* skipped = nullptr);
 
 } // namespace zorkan

@@ -35,6 +35,7 @@ Reason reasonOf(const platform::FileError& failure, size_t maxBytes = 0) {
     using Kind = platform::FileError::Kind;
     switch (failure.kind) {
     case Kind::System: break;
+    case Kind::Abandoned: break; // never worded: the maker has said why
     case Kind::PlantedLink: {
         const std::string link = printableName(failure.name);
         return {"символическая ссылка " + link +
@@ -73,6 +74,27 @@ FileStatus writeFileAtomically(const std::string& path, std::string_view bytes) 
         return FileStatus{false, "Не удалось сохранить файл " + printableName(path) + ": " + reason.russian, reason.english};
     }
     return FileStatus{true, {}, {}};
+}
+
+StreamStatus writeFileAtomically(const std::string& path, const ContentProducer& produce) {
+    StreamStatus status;
+    if (path.empty()) {
+        status.message = "Не удалось сохранить файл: имя файла не задано";
+        status.reason = "no file name was given";
+        return status;
+    }
+    if (const auto failure = platform::replaceFile(path, produce)) {
+        if (failure->kind == platform::FileError::Kind::Abandoned) {
+            status.abandoned = true;
+            return status;
+        }
+        const Reason reason = reasonOf(*failure);
+        status.message = "Не удалось сохранить файл " + printableName(path) + ": " + reason.russian;
+        status.reason = reason.english;
+        return status;
+    }
+    status.ok = true;
+    return status;
 }
 
 FileContent readFileLimited(const std::string& path, size_t maxBytes) {

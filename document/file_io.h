@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,17 @@ struct FileStatus {
 };
 
 [[nodiscard]] FileStatus writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// The same for content made while it is written, so that a long export never holds it whole: the
+// target is checked first, then `produce` is called with a sink that appends bytes to the
+// temporary file (the sink gives false once a write has failed). When `produce` returns false the
+// temporary file is dropped, the target stays as it was and the status says `abandoned`.
+using ByteSink = std::function<bool(std::string_view bytes)>;
+using ContentProducer = std::function<bool(const ByteSink& sink)>;
+struct StreamStatus : FileStatus {
+    bool abandoned = false; // the producer gave up: nothing was written, and there is no message
+};
+[[nodiscard]] StreamStatus writeFileAtomically(const std::string& path, const ContentProducer& produce);
 
 struct FileContent {
     std::optional<std::string> bytes; // none: refused, see message and reason

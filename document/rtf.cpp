@@ -116,30 +116,38 @@ const char* alignmentWord(Alignment a) {
 
 } // namespace
 
-std::string writeRtf(const StyledText& text) {
-    // Tables first: fonts in order of first use (the chart font when nothing is used), colours
-    // likewise; colour index 0 is RTF's "auto", so the table starts at 1.
+namespace {
+
+// The font and colour tables, each in order of first use.
+struct RtfTables {
     std::vector<std::string> fonts;
     std::vector<Colour> colours;
-    for (const Paragraph& p : text.paragraphs) {
-        for (const Run& run : p.runs) {
-            indexOf(fonts, writtenFamily(run.style.family));
-            indexOf(colours, run.style.colour);
-            if (run.style.background) indexOf(colours, *run.style.background);
+    bool hasChartFamily = false;
+
+    // Enters the fonts and colours of the text's runs.
+    void enter(const StyledText& text) {
+        for (const Paragraph& p : text.paragraphs) {
+            for (const Run& run : p.runs) {
+                indexOf(fonts, writtenFamily(run.style.family));
+                indexOf(colours, run.style.colour);
+                if (run.style.background) indexOf(colours, *run.style.background);
+            }
         }
     }
-    if (fonts.empty()) fonts.emplace_back(kChartFamily);
     // SimHei's stand-in for the Latin and high-ANSI classes (box drawing, the ideographic space
     // and ASCII fall there in LibreOffice), where a system without SimHei would otherwise take a
     // proportional Western font and break the frame apart.
-    const bool hasChartFamily = std::find(fonts.begin(), fonts.end(), kChartFamily) != fonts.end();
-    if (hasChartFamily) indexOf(fonts, std::string(kChartFallback));
-    const auto westernFont = [&](const std::string& family) {
+    void enterFallback() {
+        hasChartFamily = std::find(fonts.begin(), fonts.end(), kChartFamily) != fonts.end();
+        if (hasChartFamily) indexOf(fonts, std::string(kChartFallback));
+    }
+    long westernFont(const std::string& family) {
         return static_cast<long>(indexOf(fonts, family == kChartFamily ? std::string(kChartFallback) : family));
-    };
+    }
+};
 
-    std::string out;
-    out.reserve(256 + text.paragraphs.size() * 64 * 8);
+void appendHeader(std::string& out, const RtfTables& tables) {
+    const std::vector<std::string>& fonts = tables.fonts;
     out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (size_t f = 0; f < fonts.size(); ++f) {
         out += '{';
@@ -147,7 +155,7 @@ std::string writeRtf(const StyledText& text) {
         out += "\\fnil\\fcharset134 ";
         appendEscaped(out, fonts[f]);
         // Alternatives for Word where a font is missing: each of the pair names the other.
-        if (hasChartFamily && (fonts[f] == kChartFamily || fonts[f] == kChartFallback)) {
+        if (tables.hasChartFamily && (fonts[f] == kChartFamily || fonts[f] == kChartFallback)) {
             out += "{\\*\\falt ";
             out += fonts[f] == kChartFamily ? kChartFallback : kChartFamily;
             out += '}';
@@ -155,14 +163,19 @@ std::string writeRtf(const StyledText& text) {
         out += ";}";
     }
     out += "}\n{\\colortbl;";
-    for (const Colour& c : colours) {
+    for (const Colour& c : tables.colours) {
         appendControl(out, "red", c.red);
         appendControl(out, "green", c.green);
         appendControl(out, "blue", c.blue);
         out += ';';
     }
     out += "}\n";
+}
 
+void appendParagraphs(std::string& out, const StyledText& text, RtfTables& tables) {
+    std::vector<std::string>& fonts = tables.fonts;
+    std::vector<Colour>& colours = tables.colours;
+    const auto westernFont = [&](const std::string& family) { return tables.westernFont(family); };
     for (const Paragraph& p : text.paragraphs) {
         out += "\\pard\\plain";
         out += alignmentWord(p.alignment);
@@ -238,9 +251,50 @@ std::string writeRtf(const StyledText& text) {
         }
         out += "\\par\n";
     }
-    out += "}\n";
+}
+
+} // namespace
+
+std::string writeRtf(const StyledText& text) {
+    // Tables first: fonts in order of first use (the chart font when nothing is used), colours
+    // likewise; colour index 0 is RTF's "auto", so the table starts at 1.
+    RtfTables tables;
+    tables.enter(text);
+    if (tables.fonts.empty()) tables.fonts.emplace_back(kChartFamily);
+    tables.enterFallback();
+    std::string body;
+    body.reserve(text.paragraphs.size() * 64 * 8);
+    appendParagraphs(body, text, tables);
+    std::string out;
+    appendHeader(out, tables);
+    return out + body + "}\n";
+}
+
+struct RtfStream::Tables : RtfTables {};
+
+RtfStream::RtfStream() : tables_(std::make_unique<Tables>()) {}
+RtfStream::~RtfStream() = default;
+
+std::string RtfStream::paragraphs(const StyledText& text) {
+    tables_->enter(text);
+    tables_->enterFallback();
+    std::string out;
+    appendParagraphs(out, text, *tables_);
     return out;
 }
+
+std::string RtfStream::header() const {
+    RtfTables tables = *tables_;
+    if (tables.fonts.empty()) {
+        tables.fonts.emplace_back(kChartFamily);
+        tables.enterFallback();
+    }
+    std::string out;
+    appendHeader(out, tables);
+    return out;
+}
+
+std::string RtfStream::trailer() { return "}\n"; }
 
 // ------------------------------------------------------------------------------------------
 // Reader

@@ -18,6 +18,7 @@
 // - one paragraph per line, each ending in \par, with its alignment and exact line height.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,26 @@
 namespace zorkan::document {
 
 std::string writeRtf(const StyledText& text);
+
+// writeRtf in pieces, for a document too long to hold: the paragraphs of each piece as they come,
+// then the header with the tables of every font and colour they used, which goes before them,
+// and the trailer after them. header() + every paragraphs() + trailer() is what writeRtf writes of
+// the pieces joined, whenever the first piece names every font family (as every chart does).
+class RtfStream {
+public:
+    RtfStream();
+    ~RtfStream();
+    RtfStream(const RtfStream&) = delete;
+    RtfStream& operator=(const RtfStream&) = delete;
+
+    std::string paragraphs(const StyledText& text);
+    std::string header() const;
+    static std::string trailer();
+
+private:
+    struct Tables;
+    std::unique_ptr<Tables> tables_;
+};
 
 struct RtfReadResult {
     std::optional<StyledText> text; // none: the input is no RTF document

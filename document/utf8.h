@@ -79,4 +79,36 @@ inline std::u32string decodeUtf8Text(std::string_view text) {
     return out;
 }
 
+// Bidirectional formatting characters, which would reorder the text around them: U+061C, U+200E,
+// U+200F, U+202A..U+202E and U+2066..U+2069.
+constexpr bool isBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The text as every output of the program gives it: well-formed UTF-8, with U+FFFD for each byte
+// that is no part of a well-formed sequence (as nextCodePoint decodes) and for each NUL; with
+// `bidiControls` set, for each bidirectional formatting character too, so that it shows instead
+// of reordering what follows. Text that needs no change comes back as it is.
+inline std::string sanitizedUtf8(std::string_view text, bool bidiControls = false) {
+    std::string out;
+    bool changed = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t c = nextCodePoint(text, i);
+        const bool bad = c == 0 || (c == kReplacementCharacter && !(i - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD")) ||
+                         (bidiControls && isBidiControl(c));
+        if (bad && !changed) {
+            out.assign(text.substr(0, start));
+            changed = true;
+        }
+        if (!changed) continue;
+        if (bad) {
+            appendUtf8(out, kReplacementCharacter);
+        } else {
+            out.append(text.substr(start, i - start));
+        }
+    }
+    return changed ? out : std::string(text);
+}
+
 } // namespace zorkan::document

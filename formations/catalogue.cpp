@@ -1,4 +1,5 @@
 #include "formations/catalogue.h"
+#include "formations/spelling.h"
 
 #include <array>
 #include <stdexcept>
@@ -94,18 +95,23 @@ const CatalogueEntry* stemPairEntry(Stem heaven, Stem earth) {
 }
 
 std::optional<FormationIndex> formationByName(std::string_view name) {
+    // Chinese names in traditional or simplified characters alike.
+    const std::string folded = foldedSpelling(name);
     const std::vector<CatalogueEntry>& all = formationEntries();
     for (FormationIndex i = 0; i < all.size(); ++i) {
-        if (all[i].id == name || all[i].chinese == name) return i;
+        if (all[i].id == name || foldedSpelling(all[i].chinese) == folded) return i;
     }
     return std::nullopt;
 }
 
 std::vector<FormationIndex> formationsNamed(std::string_view name) {
+    // Chinese names and groups in traditional or simplified characters alike.
+    const std::string folded = foldedSpelling(name);
     std::vector<FormationIndex> named;
     const std::vector<CatalogueEntry>& all = formationEntries();
     for (FormationIndex i = 0; i < all.size(); ++i) {
-        if (all[i].id == name || all[i].chinese == name || (!all[i].group.empty() && all[i].group == name))
+        if (all[i].id == name || foldedSpelling(all[i].chinese) == folded ||
+            (!all[i].group.empty() && foldedSpelling(all[i].group) == folded))
             named.push_back(i);
     }
     return named;

@@ -322,6 +322,73 @@ ChartFormations detectFormations(const Chart& chart, const ChartFacts& facts, co
     return found;
 }
 
+namespace {
+
+// What a pillar reference reads of the moment on an hourly chart: its hour is the working pillar
+// and the leader's stem follows from it.
+void addPillarRead(rules::PillarRef ref, MomentReads& reads) {
+    switch (ref) {
+    case rules::PillarRef::None:
+    case rules::PillarRef::Hour:
+    case rules::PillarRef::Leader:
+    case rules::PillarRef::DecadeYi:
+        return;
+    case rules::PillarRef::Year:
+        reads.year = true;
+        return;
+    case rules::PillarRef::Month:
+        reads.month = true;
+        return;
+    case rules::PillarRef::Day:
+        reads.day = true;
+        return;
+    case rules::PillarRef::AnyPillar:
+        reads.year = reads.month = reads.day = true;
+        return;
+    }
+    reads = MomentReads{}; // a reference not named above: everything
+}
+
+// What a chart rule reads of the moment on an hourly chart, besides its rings.
+void addChartRuleRead(rules::ChartRuleKind kind, MomentReads& reads) {
+    switch (kind) {
+    case rules::ChartRuleKind::StarsAtHome:
+    case rules::ChartRuleKind::StarsOpposite:
+    case rules::ChartRuleKind::DoorsAtHome:
+    case rules::ChartRuleKind::DoorsOpposite:
+    case rules::ChartRuleKind::HourInTomb:
+        return;
+    case rules::ChartRuleKind::HourOvercomesDay:
+    case rules::ChartRuleKind::TianFuHour:
+    case rules::ChartRuleKind::TianXianHour:
+        reads.day = true;
+        return;
+    }
+    reads = MomentReads{}; // a kind not named above: everything
+}
+
+} // namespace
+
+// The palace rules read stems, stars, doors, deities, the door's relation to the palace, the lead
+// door and the leader (all from the working pillar and the Ju) and the pillars named by their
+// references; no rule reads the void or horse marks, the gates or the term. A rule that comes to
+// read another part of the moment must add it here.
+MomentReads momentReads(ChartFamily family, const FormationSet& wanted, bool dayVoid) {
+    if (finestPillar(family) != 4) return MomentReads{};
+    MomentReads reads{false, false, false, false, false};
+    reads.dayDecade = dayVoid;
+    for (const CompiledPalaceRule& compiled : compiledPalaceRules()) {
+        if (!wanted.test(compiled.formation)) continue;
+        addPillarRead(compiled.rule.heavenPillar, reads);
+        addPillarRead(compiled.rule.earthPillar, reads);
+        if (compiled.rule.extra & ~(rules::kLeadDoor | rules::kUnspoiled | rules::kHeavenIsEarth)) return MomentReads{};
+    }
+    for (const CompiledChartRule& compiled : compiledChartRules()) {
+        if (wanted.test(compiled.formation)) addChartRuleRead(compiled.rule.kind, reads);
+    }
+    return reads;
+}
+
 std::vector<StemPairReading> stemPairReadings(const Chart& chart) {
     std::vector<StemPairReading> readings;
     for (int p = 1; p <= 9; ++p) {

@@ -59,6 +59,23 @@ ChartFormations detectFormations(const Chart& chart, const ChartFacts& facts, co
 ChartFormations detectFormations(const Chart& chart, const ChartFacts& facts, const FourPillars& pillars,
                                  const FormationSet& wanted, std::uint16_t palaces = kEveryPalaceAndWholeChart);
 
+// What a reading of the chart takes from its moment besides the chart's working pillar and Ju (and
+// the family and ring options, fixed for a search): the day (its pillar: the day's void and horse
+// marks, the day stem) or only its decade (the day's void marks), the term (the gates' marks; the
+// 太乙 polarity), the month's and the year's pillars. Two moments of an hourly family that agree on
+// the working pillar, the Ju and the parts read have the same answer; the other families read every
+// part.
+struct MomentReads {
+    bool day = true;
+    bool dayDecade = true;
+    bool term = true;
+    bool month = true;
+    bool year = true;
+};
+// The parts the detection of `wanted` reads on a chart of the family; `dayVoid` adds what reading
+// the void marks (a query's "not void") takes.
+MomentReads momentReads(ChartFamily family, const FormationSet& wanted, bool dayVoid);
+
 // The classical name of each heaven stem over the earth stem of its palace; a palace with a
 // lodged stem has two readings, the lodged one second.
 struct StemPairReading {

@@ -30,6 +30,8 @@ std::string formatCivilMinute(CivilMinute minute); // "YYYY-MM-DD HH:MM"
 // The four pillars a chart is read with: the moment's, the family's own place (hour, day, month or
 // year) holding the chart's working pillar, as the chart's header shows them.
 FourPillars chartPillars(const CalendarState& state, const Chart& chart);
+// The same for a chart of the family with that working pillar, before it is laid out.
+FourPillars chartPillars(const CalendarState& state, ChartFamily family, JiaZi workingPillar);
 
 // What decides a chart besides the settings: two moments with the same choosers' items, day and
 // term have the same chart.
@@ -41,6 +43,17 @@ struct ChartKey {
     friend bool operator==(const ChartKey& a, const ChartKey& b) {
         return a.pillarItem == b.pillarItem && a.juItem == b.juItem && a.day == b.day && a.term == b.term;
     }
+};
+
+// What the calendar gives a moment, before any chart: the key of its chart, the pillars the chart
+// is read with, the clocks, and the term's start.
+struct Moment {
+    ChartKey key;
+    FourPillars pillars; // as chartPillars gives them for the chart of `key`
+    std::int64_t solarMilliseconds = 0; // the solar time, as the recomputation rounds it
+    std::int64_t offsetMilliseconds = 0; // civil minus UTC
+    UtcInstant utc;
+    UtcInstant termStart; // the first moment of the term on the UTC minute grid of `utc`
 };
 
 struct MomentChart {
@@ -58,13 +71,20 @@ class MomentCharts {
 public:
     MomentCharts(const ChartSettings& settings, const TzDatabase& tz);
 
-    // The chart of the civil minute; none when the recomputation refuses the moment (a time the
-    // zone skips, a moment beyond the supported range) or the build refuses.
+    // The calendar of the civil minute (the recomputation without its texts); none when the
+    // recomputation refuses the moment (a time the zone skips, a moment beyond the supported range).
+    std::optional<Moment> momentAt(CivilMinute minute);
+    // The chart of a moment computed by momentAt; none when the build refuses.
+    std::optional<Chart> chartOf(const Moment& moment) const;
+    // Both: the chart of the civil minute; none when the recomputation or the build refuses.
     std::optional<MomentChart> at(CivilMinute minute);
+
+    ChartFamily family() const { return family_; }
 
 private:
     ChartSession session_;
     ChartChoices choices_;
+    ChartFamily family_;
 };
 
 } // namespace zorkan::formations

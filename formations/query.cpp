@@ -5,6 +5,7 @@
 
 #include "chart/symbols.h"
 #include "formations/rules.h"
+#include "formations/spelling.h"
 
 namespace zorkan::formations {
 namespace {
@@ -19,8 +20,6 @@ struct Direction {
 constexpr std::array<Direction, 9> kDirections = {{
     {"北", 1}, {"西南", 2}, {"东", 3}, {"东南", 4}, {"中", 5}, {"西北", 6}, {"西", 7}, {"东北", 8}, {"南", 9},
 }};
-
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 std::string_view withoutSuffix(std::string_view s, std::string_view suffix) {
     if (s.size() > suffix.size() && s.substr(s.size() - suffix.size()) == suffix) s.remove_suffix(suffix.size());
@@ -62,27 +61,30 @@ std::optional<int> palaceNamed(std::string_view name) {
 }
 
 std::optional<int> doorNamed(std::string_view name) {
-    name = withoutSuffix(withoutSuffix(name, "门"), "門");
-    if (name == "开") name = "開";
+    const std::string folded = foldedSpelling(name);
+    const std::string_view bare = withoutSuffix(folded, "门");
     for (int k = Door::kMin; k <= Door::kMax; ++k) {
-        if (startsWith(doorLabel(Door(k)), name) && doorLabel(Door(k)).size() == name.size() + std::string_view("门").size())
-            return k;
+        const std::string label = foldedSpelling(doorLabel(Door(k)));
+        if (withoutSuffix(label, "门") == bare) return k;
     }
     return std::nullopt;
 }
 
 std::optional<int> starNamed(std::string_view name) {
     constexpr std::string_view kHeaven = "天";
+    const std::string folded = foldedSpelling(name);
     for (int h = Palace::kMin; h <= Palace::kMax; ++h) {
-        const std::string_view label = starPalaceLabel(Palace(h));
-        if (label == name || label.substr(kHeaven.size()) == name) return h;
+        const std::string label = foldedSpelling(starPalaceLabel(Palace(h)));
+        if (label == folded || label.substr(kHeaven.size()) == folded) return h;
     }
     return std::nullopt;
 }
 
 std::optional<int> deityNamed(std::string_view name) {
+    const std::string folded = foldedSpelling(name);
     for (int k = Deity::kMin; k <= Deity::kMax; ++k) {
-        if (heavenDeityLabel(Deity(k)) == name || earthDeityLabel(Deity(k)) == name) return k;
+        if (foldedSpelling(heavenDeityLabel(Deity(k))) == folded || foldedSpelling(earthDeityLabel(Deity(k))) == folded)
+            return k;
     }
     return std::nullopt;
 }

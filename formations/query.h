@@ -37,7 +37,8 @@ std::vector<PalaceMatch> matchQuery(const FormationQuery& query, const ChartFact
 // Names a query may use. Palaces: "1".."9" or the directions 北 东北 东 东南 南 西南 西 西北 (and
 // 中 for 5). Doors: 休 生 伤 杜 景 死 惊 開 (also 开), with or without 门/門. Stars: 天蓬 .. 天英, or
 // the second character alone. Deities: 值符 螣蛇 太阴 六合 白虎 玄武 九地 九天, or the earth ring's
-// one-character labels.
+// one-character labels. Traditional and simplified characters alike (傷 伤, 天衝 天冲, 騰蛇 腾蛇 螣蛇,
+// 太陰 太阴): see foldedSpelling.
 std::optional<int> palaceNamed(std::string_view name);
 std::optional<int> doorNamed(std::string_view name);
 std::optional<int> starNamed(std::string_view name);

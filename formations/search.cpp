@@ -1,9 +1,11 @@
 #include "formations/search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "calendar/supported_range.h"
+#include "formations/query_answers.h"
 
 namespace zorkan::formations {
 namespace {
@@ -22,44 +24,79 @@ CivilMinute nextDoubleHour(CivilMinute minute, std::int64_t solarMilliseconds) {
     return minute + (left + kMillisecondsPerMinute - 1) / kMillisecondsPerMinute;
 }
 
+// A moment of the search: its calendar, and the answer of its chart from the query's table.
+struct Probe {
+    Moment moment;
+    const QueryAnswers::Answer* answer = nullptr;
+};
+
 // What may change inside a double hour besides the hour itself: the term (and with it the Ju),
 // and the zone's offset (which moves the civil clock against the solar one).
-bool sameClockAndTerm(const std::optional<MomentChart>& a, const MomentChart& b) {
-    return a && a->key.term == b.key.term && a->offsetMilliseconds == b.offsetMilliseconds;
+bool sameClockAndTerm(const std::optional<Probe>& a, const Probe& b) {
+    return a && a->moment.key.term == b.moment.key.term && a->moment.offsetMilliseconds == b.moment.offsetMilliseconds;
 }
 
 class Search {
 public:
     Search(const SearchRequest& request, const TzDatabase& tz, const SearchCallbacks& callbacks)
-        : request_(request), callbacks_(callbacks), charts_(request.settings, tz) {}
+        : request_(request), callbacks_(callbacks), charts_(request.settings, tz),
+          answers_(request.query, charts_.family()) {}
 
     SearchOutcome run();
 
 private:
+    // The moment at a civil minute with its chart's answer; none when no chart can be computed
+    // there (the recomputation or the build refuses).
+    std::optional<Probe> probe(CivilMinute minute);
+    // Where a term that begins inside (from, end] begins, on the civil clock: the first minute of
+    // the term `next` lies in, known from its start; none when the clock's offset changes too or the
+    // start lies outside the double hour.
+    static std::optional<CivilMinute> termChange(CivilMinute from, CivilMinute end, const Probe& current,
+                                                 const std::optional<Probe>& next);
     // The first minute in (good, bad] at which the chart differs from `from` in term or clock, or
     // cannot be computed; `bad` is known to differ.
-    CivilMinute firstChange(CivilMinute good, CivilMinute bad, const MomentChart& from);
+    CivilMinute firstChange(CivilMinute good, CivilMinute bad, const Probe& from);
     // The first minute in (bad, limit) at which a chart can be computed, or limit.
     CivilMinute firstComputable(CivilMinute bad, CivilMinute limit);
-    void addStretch(CivilMinute start, CivilMinute end, const MomentChart& chart);
+    void addStretch(CivilMinute start, CivilMinute end, const Probe& probe);
     void flush();
     bool cancelled() const { return callbacks_.cancel && callbacks_.cancel->load(std::memory_order_relaxed); }
 
     const SearchRequest& request_;
     const SearchCallbacks& callbacks_;
     MomentCharts charts_;
+    QueryAnswers answers_;
     std::size_t hits_ = 0;
     // The stretch being gathered: one chart over contiguous minutes.
     std::optional<ChartKey> pendingChart_;
     CivilMinute pendingStart_ = 0;
     CivilMinute pendingEnd_ = 0;
-    std::vector<PalaceMatch> pendingMatches_;
+    const QueryAnswers::Answer* pendingAnswer_ = nullptr;
 };
 
-CivilMinute Search::firstChange(CivilMinute good, CivilMinute bad, const MomentChart& from) {
+std::optional<Probe> Search::probe(CivilMinute minute) {
+    std::optional<Moment> moment = charts_.momentAt(minute);
+    if (!moment) return std::nullopt;
+    const QueryAnswers::Answer& answer = answers_.at(*moment, charts_);
+    if (answer.refused) return std::nullopt;
+    return Probe{*moment, &answer};
+}
+
+std::optional<CivilMinute> Search::termChange(CivilMinute from, CivilMinute end, const Probe& current,
+                                              const std::optional<Probe>& next) {
+    if (!next || next->moment.offsetMilliseconds != current.moment.offsetMilliseconds) return std::nullopt;
+    // The term's start lies on the UTC minute grid of `end`, whole minutes before it; with one offset
+    // throughout, the civil minutes keep the same distance.
+    const double minutesBefore = (next->moment.utc.days - next->moment.termStart.days) * kCivilDayMinutes;
+    const CivilMinute change = end - std::llround(minutesBefore);
+    if (change <= from || change > end) return std::nullopt;
+    return change;
+}
+
+CivilMinute Search::firstChange(CivilMinute good, CivilMinute bad, const Probe& from) {
     while (bad - good > 1) {
         const CivilMinute middle = good + (bad - good) / 2;
-        if (sameClockAndTerm(charts_.at(middle), from)) {
+        if (sameClockAndTerm(probe(middle), from)) {
             good = middle;
         } else {
             bad = middle;
@@ -71,7 +108,7 @@ CivilMinute Search::firstChange(CivilMinute good, CivilMinute bad, const MomentC
 CivilMinute Search::firstComputable(CivilMinute bad, CivilMinute limit) {
     CivilMinute step = 1;
     CivilMinute good = bad + 1;
-    while (good < limit && !charts_.at(good)) { // a gap is usually an hour: found in a few steps
+    while (good < limit && !probe(good)) { // a gap is usually an hour: found in a few steps
         bad = good;
         step *= 2;
         good = std::min(limit, bad + step);
@@ -82,7 +119,7 @@ CivilMinute Search::firstComputable(CivilMinute bad, CivilMinute limit) {
     }
     while (good - bad > 1) {
         const CivilMinute middle = bad + (good - bad) / 2;
-        if (charts_.at(middle)) {
+        if (probe(middle)) {
             good = middle;
         } else {
             bad = middle;
@@ -93,29 +130,22 @@ CivilMinute Search::firstComputable(CivilMinute bad, CivilMinute limit) {
 
 void Search::flush() {
     if (!pendingChart_) return;
-    for (const PalaceMatch& m : pendingMatches_) {
+    for (const PalaceMatch& m : pendingAnswer_->matches) {
         ++hits_;
         if (callbacks_.onHit) callbacks_.onHit(SearchHit{pendingStart_, pendingEnd_, m.palace, m.formations});
     }
     pendingChart_.reset();
-    pendingMatches_.clear();
+    pendingAnswer_ = nullptr;
 }
 
-void Search::addStretch(CivilMinute start, CivilMinute end, const MomentChart& chart) {
-    if (pendingChart_ && pendingEnd_ == start && *pendingChart_ == chart.key) {
+void Search::addStretch(CivilMinute start, CivilMinute end, const Probe& probe) {
+    if (pendingChart_ && pendingEnd_ == start && *pendingChart_ == probe.moment.key) {
         pendingEnd_ = end; // the same chart goes on: the same palaces answer
         return;
     }
     flush();
-    // A query naming palaces looks at nothing else, and the whole chart answers no palace condition.
-    const FormationQuery& query = request_.query;
-    const std::uint16_t palaces = query.palaces ? query.palaces : kEveryPalace;
-    const std::uint16_t read = query.hasPalaceConditions() ? palaces : kEveryPalaceAndWholeChart;
-    const ChartFacts facts = factsOf(chart.chart, read);
-    pendingMatches_ = matchQuery(query, facts,
-                                 query.formations.any() ? detectFormations(chart.chart, facts, chart.pillars, query.formations, read)
-                                                        : ChartFormations{});
-    pendingChart_ = chart.key;
+    pendingAnswer_ = probe.answer;
+    pendingChart_ = probe.moment.key;
     pendingStart_ = start;
     pendingEnd_ = end;
 }
@@ -127,7 +157,7 @@ SearchOutcome Search::run() {
     const double span = static_cast<double>(limit - first);
 
     CivilMinute minute = first;
-    std::optional<MomentChart> current = charts_.at(minute);
+    std::optional<Probe> current = probe(minute);
     int sinceProgress = 0;
     while (minute < limit) {
         if (cancelled()) {
@@ -140,16 +170,17 @@ SearchOutcome Search::run() {
         }
         if (!current) { // a time the zone skips: no chart until the clock resumes
             minute = firstComputable(minute, limit);
-            if (minute < limit) current = charts_.at(minute);
+            if (minute < limit) current = probe(minute);
             continue;
         }
-        CivilMinute end = nextDoubleHour(minute, current->solarMilliseconds);
-        std::optional<MomentChart> next = charts_.at(end);
+        CivilMinute end = nextDoubleHour(minute, current->moment.solarMilliseconds);
+        std::optional<Probe> next = probe(end);
         if (!sameClockAndTerm(next, *current)) {
-            const CivilMinute change = firstChange(minute, end, *current);
+            const std::optional<CivilMinute> known = termChange(minute, end, *current, next);
+            const CivilMinute change = known ? *known : firstChange(minute, end, *current);
             if (change < end) {
                 end = change;
-                next = charts_.at(end);
+                next = probe(end);
             }
         }
         addStretch(minute, std::min(end, limit), *current);

@@ -1,5 +1,7 @@
 #include "interpretation/InterpritationUnit.h"
+#include "gui/WindowKeys.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -20,6 +22,7 @@
 #include "document/rtf.h"
 #include "chart/chart_document.h"
 #include "gui/FramedTextEdit.h"
+#include "gui/Printing.h"
 #include "gui/StyledDocument.h"
 #include "interpretation/generator.h"
 
@@ -87,6 +90,7 @@ void insertChartCopy(QTextCursor& cursor, const QTextDocumentFragment& chart, bo
 } // namespace
 
 TInterpritationForm::TInterpritationForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+    closeOnEscape(this);
     setObjectName(QStringLiteral("InterpritationForm"));
     setWindowTitle(QStringLiteral("Толкования сочетаний"));
     showError = [this](const QString& text) { QMessageBox::critical(this, QApplication::applicationName(), text); };
@@ -145,6 +149,42 @@ TInterpritationForm::TInterpritationForm(QWidget* parent) : QWidget(parent, Qt::
     connect(buttonRtf_, &QPushButton::clicked, this, &TInterpritationForm::ButtonRtfClick);
     connect(buttonTxt_, &QPushButton::clicked, this, &TInterpritationForm::ButtonTxtClick);
     connect(buttonRtf2Buffer_, &QPushButton::clicked, this, &TInterpritationForm::ButtonRtf2BufferClick);
+
+    // Printing and PDF: shortcuts of the window, also offered by the button panel's context menu.
+    preview = [this](const document::StyledText& text, const QString& title) { printWithPreview(text, title, this); };
+    auto* print = new QAction(QStringLiteral("Печать…"), this);
+    print->setObjectName(QStringLiteral("ActionPrint"));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print, &QAction::triggered, this, &TInterpritationForm::PrintClick);
+    auto* pdf = new QAction(QStringLiteral("Сохранить как PDF…"), this);
+    pdf->setObjectName(QStringLiteral("ActionSavePdf"));
+    pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(pdf, &QAction::triggered, this, &TInterpritationForm::SavePdfClick);
+    print->setVisible(printingAvailable());
+    print->setEnabled(printingAvailable());
+    for (QAction* action : {print, pdf}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        btnPanel_->addAction(action);
+    }
+    btnPanel_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    btnPanel_->setToolTip(QStringLiteral("Печать: Ctrl+P, PDF: Ctrl+Shift+P (или правая кнопка мыши)"));
+}
+
+void TInterpritationForm::PrintClick() {
+    const QString proposed = host.proposedFileName ? host.proposedFileName() : QString();
+    preview(styledTextOfDocument(*interpRichMemo_->document(), kViewTextColour, 1.0, kChartLineTwips),
+            QStringLiteral("Толкования %1").arg(proposed));
+}
+
+void TInterpritationForm::SavePdfClick() {
+    const QString proposed = host.proposedFileName ? host.proposedFileName() : QString();
+    const QString path = host.askSaveName ? host.askSaveName(kPdfFilter, proposed) : QString();
+    if (path.isEmpty()) return;
+    const QByteArray pdf = pdfOf(styledTextOfDocument(*interpRichMemo_->document(), kViewTextColour, 1.0, kChartLineTwips),
+                                 QStringLiteral("Толкования %1").arg(proposed));
+    const document::FileStatus saved = document::writeFileAtomically(path.toStdString(), pdf.toStdString());
+    if (!saved) showError(QString::fromStdString(document::withRussianReason(saved.message)));
 }
 
 void TInterpritationForm::showAndGenerate() {
@@ -170,16 +210,25 @@ void TInterpritationForm::InterpButtonClick() {
 
     // The formations of the chart shown, then the chart as the main window shows it, then a line
     // of ideographic spaces.
+    // The question asked, its palaces and their state, first of all.
+    const QStringList question = host.questionLines ? host.questionLines() : QStringList();
+    for (int i = 0; i < question.size(); ++i) {
+        if (i) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(question[i], QTextCharFormat());
+    }
     const QTextDocumentFragment formations = host.formations ? host.formations() : QTextDocumentFragment();
-    if (!formations.isEmpty()) cursor.insertFragment(formations);
+    if (!formations.isEmpty()) {
+        if (!question.isEmpty()) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertFragment(formations);
+    }
     const std::u32string chart = host.chartText().toStdU32String();
-    insertChartCopy(cursor, host.chartCopy(), !formations.isEmpty());
+    insertChartCopy(cursor, host.chartCopy(), !formations.isEmpty() || !question.isEmpty());
     appendLine(cursor, chartSeparatorLine());
 
     Interpretation result;
     const std::string folder = dataFolder.toStdString();
     if (!interpretsInDayMode(static_cast<ChartFamily>(host.familyIndex()))) {
-        result = interpretHourChart(chart, folder);
+        result = interpretHourChart(chart, folder, host.leadingPalaces ? host.leadingPalaces() : std::vector<int>{});
     } else {
         // The main window turns to the hour family of the day option and shows that hour's chart;
         // it stays there. Its copy follows a second line of ideographic spaces.

@@ -9,6 +9,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
+
+#include "document/styled_text.h"
 
 class QLabel;
 class QPushButton;
@@ -22,6 +25,10 @@ struct InterpretationHost {
     std::function<QString()> chartText;                    // the chart view's text, lines joined by '\n'
     // The formations of the chart shown, as lines to put at the top; empty when none is known.
     std::function<QTextDocumentFragment()> formations;
+    // The question the chart is read for: its lines, put first, and its use palaces, whose blocks
+    // lead the palace blocks (hour charts); both empty without a question.
+    std::function<QStringList()> questionLines;
+    std::function<std::vector<int>()> leadingPalaces;
     std::function<void()> turnToHourFamily;                // the main window shows the day option's hour chart
     std::function<bool()> hourEntriesInDay;                // CheckBoxHouerInDayInterp
     std::function<QString()> proposedFileName;             // the main window's moment, "dd.mm.yyyy hhnn"
@@ -33,6 +40,7 @@ struct InterpretationHost {
 // Filters of the main window's save dialog (counted from 1) that the two saves preselect.
 constexpr int kPlainTextFilter = 1;
 constexpr int kRichTextFilter = 2;
+constexpr int kPdfFilter = 5;
 
 class TInterpritationForm : public QWidget {
     Q_OBJECT
@@ -40,6 +48,8 @@ public:
     explicit TInterpritationForm(QWidget* parent = nullptr);
 
     InterpretationHost host;
+    // The print preview goes through this, so that tests need no printer.
+    std::function<void(const zorkan::document::StyledText&, const QString& title)> preview;
     // Folder of "men.int" and "steams.int"; empty: the working folder.
     QString dataFolder;
     // The error box goes through this so that tests can answer it.
@@ -57,6 +67,8 @@ public slots:
     void ButtonRtfClick();        // save as coloured text (RTF)
     void ButtonTxtClick();        // save as plain text, the lines as the view shows them
     void ButtonRtf2BufferClick(); // copy everything to the clipboard, formatted and as plain text
+    void PrintClick();            // Ctrl+P: the print preview of the text
+    void SavePdfClick();          // Ctrl+Shift+P: the text as PDF
 
 private:
     void saveAs(int filterIndex);

@@ -1,5 +1,7 @@
 #include "interpretation/data_file.h"
 
+#include "document/utf8.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -58,7 +60,8 @@ InterpretationFile InterpretationFile::fromText(std::string_view text) { return 
 
 InterpretationFile InterpretationFile::split(std::string bytes) {
     InterpretationFile file;
-    file.bytes_ = std::move(bytes);
+    // Invalid UTF-8, NUL bytes and bidirectional controls reach no output: each shows as U+FFFD.
+    file.bytes_ = document::sanitizedUtf8(bytes, true);
     const std::string_view all = file.text();
     size_t start = all.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
     // The next CR and the next LF, each searched again only once passed.

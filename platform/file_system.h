@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ struct FileError {
         HardLinks,    // count: the file's number of names
         Folder,       // name: the folder that cannot take a new file; error as above
         TooLarge,     // larger than the limit the caller gave
+        Abandoned,    // the content's maker gave up: nothing was written
     };
     Kind kind = Kind::System;
     int error = 0;
@@ -36,9 +38,18 @@ struct FileError {
     unsigned long long count = 0;
 };
 
-// Replaces (or creates) the file with the bytes, atomically; none when written. The path is
+// Content made while it is written: `make` is called once, after the target was checked, with a
+// sink that appends bytes to the temporary file (false once a write failed); when it returns false
+// the temporary file is dropped (Abandoned, unless a write failed).
+using ContentSink = std::function<bool(std::string_view bytes)>;
+using ContentMaker = std::function<bool(const ContentSink& sink)>;
+
+// Replaces (or creates) the file with the content, atomically; none when written. The path is
 // UTF-8 and not empty.
-std::optional<FileError> replaceFile(const std::string& path, std::string_view bytes);
+std::optional<FileError> replaceFile(const std::string& path, const ContentMaker& make);
+inline std::optional<FileError> replaceFile(const std::string& path, std::string_view bytes) {
+    return replaceFile(path, [bytes](const ContentSink& sink) { return sink(bytes); });
+}
 
 struct ReadResult {
     std::optional<std::string> bytes; // none: see error

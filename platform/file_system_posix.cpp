@@ -134,8 +134,50 @@ bool setMode(int fd, const Existing& existing) {
     return true;
 }
 
-bool fillAndFlush(int fd, const Existing& existing, std::string_view bytes) {
-    return setMode(fd, existing) && writeAll(fd, bytes) && fsync(fd) == 0;
+// The content of a replacement: its maker, and whether it gave up.
+struct Content {
+    const ContentMaker& make;
+    bool abandoned = false;
+};
+
+// Fills fd: the mode, the maker's bytes, the flush. On failure errno holds the reason; a maker
+// that gives up leaves `abandoned` set.
+bool fillAndFlush(int fd, const Existing& existing, Content& content) {
+    if (!setMode(fd, existing)) return false;
+    int writeError = 0;
+    const ContentSink sink = [&](std::string_view bytes) {
+        if (writeError != 0) return false;
+        if (writeAll(fd, bytes)) return true;
+        writeError = errno;
+        return false;
+    };
+    const bool made = content.make(sink);
+    if (writeError != 0) {
+        errno = writeError;
+        return false;
+    }
+    if (!made) {
+        content.abandoned = true;
+        errno = ECANCELED;
+        return false;
+    }
+    return fsync(fd) == 0;
+}
+
+// A maker that copies what fd holds from its start: the content of an unnamed file that could not
+// be linked, for the named way to take over without making it again.
+ContentMaker copyOf(int fd) {
+    return [fd](const ContentSink& sink) {
+        if (lseek(fd, 0, SEEK_SET) != 0) return false;
+        std::vector<char> buffer(size_t{1} << 16);
+        while (true) {
+            const ssize_t n = read(fd, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            if (!sink(std::string_view(buffer.data(), static_cast<size_t>(n)))) return false;
+        }
+    };
 }
 
 // Gives the unnamed file fd a short random name in the folder. Returns the errno of a failure,
@@ -156,22 +198,29 @@ int linkUnnamed(int fd, const std::string& folder, std::string& name) {
 
 // The content written into an unnamed temporary file in the folder, then linked under a short
 // name. Returns the errno of a failure (0 on success); ENOTSUP when the folder has no unnamed files
-// or they cannot be linked, for the named way to take over.
-int writeUnnamed(const std::string& folder, const Existing& existing, std::string_view bytes, std::string& temporary) {
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+// or they cannot be linked, for the named way to take over. Content made but not linked stays open
+// in `unlinked` for the named way to copy.
+int writeUnnamed(const std::string& folder, const Existing& existing, Content& content, std::string& temporary,
+                 int& unlinked) {
+    unlinked = -1;
+    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) return ENOTSUP; // an old kernel or a file system without them; the named way says why
-    if (!fillAndFlush(fd, existing, bytes)) {
+    if (!fillAndFlush(fd, existing, content)) {
         const int error = errno;
         close(fd);
         return error;
     }
     const int error = linkUnnamed(fd, folder, temporary);
-    close(fd);
-    return error == 0 || error == EEXIST ? error : ENOTSUP;
+    if (error == 0 || error == EEXIST) {
+        close(fd);
+        return error;
+    }
+    unlinked = fd;
+    return ENOTSUP;
 }
 
 // The same with a temporary file named from its creation.
-int writeNamed(const std::string& folder, const Existing& existing, std::string_view bytes, std::string& temporary,
+int writeNamed(const std::string& folder, const Existing& existing, Content& content, std::string& temporary,
                bool& created) {
     created = false;
     int fd = -1;
@@ -182,7 +231,7 @@ int writeNamed(const std::string& folder, const Existing& existing, std::string_
     }
     if (fd < 0) return EEXIST;
     created = true;
-    if (!fillAndFlush(fd, existing, bytes)) {
+    if (!fillAndFlush(fd, existing, content)) {
         const int error = errno;
         close(fd);
         return error;
@@ -192,7 +241,7 @@ int writeNamed(const std::string& folder, const Existing& existing, std::string_
 
 } // namespace
 
-std::optional<FileError> replaceFile(const std::string& path, std::string_view bytes) {
+std::optional<FileError> replaceFile(const std::string& path, const ContentMaker& make) {
     std::string target;
     if (auto failure = resolveLinks(path, target)) return failure;
     if (nameOf(target).empty()) return systemError(EISDIR);
@@ -213,15 +262,24 @@ std::optional<FileError> replaceFile(const std::string& path, std::string_view b
     const std::string folder = folderOf(target);
     removeStaleTemporaries(folder);
     std::string temporary;
-    int error = writeUnnamed(folder, existing, bytes, temporary);
+    Content content{make};
+    int unlinked = -1;
+    int error = writeUnnamed(folder, existing, content, temporary, unlinked);
+    const FileError abandoned{FileError::Kind::Abandoned, 0, {}, 0};
     if (error == ENOTSUP) {
+        // Made once: content written into an unnamed file that could not be linked is copied.
+        const ContentMaker copy = unlinked >= 0 ? copyOf(unlinked) : ContentMaker();
+        Content again{unlinked >= 0 ? copy : make};
         bool created = false;
-        error = writeNamed(folder, existing, bytes, temporary, created);
+        error = writeNamed(folder, existing, again, temporary, created);
+        if (unlinked >= 0) close(unlinked);
         if (error != 0) {
             if (created) unlink(temporary.c_str());
+            if (again.abandoned) return abandoned;
             return created ? systemError(error) : FileError{FileError::Kind::Folder, error, folder, 0};
         }
     } else if (error != 0) {
+        if (content.abandoned) return abandoned;
         return systemError(error);
     }
     if (rename(temporary.c_str(), target.c_str()) != 0) {

@@ -153,7 +153,7 @@ std::optional<FileError> inspect(const std::wstring& target, Existing& existing)
 
 } // namespace
 
-std::optional<FileError> replaceFile(const std::string& path, std::string_view bytes) {
+std::optional<FileError> replaceFile(const std::string& path, const ContentMaker& make) {
     const std::wstring target = toWide(path);
     if (target.empty() || isSeparator(target.back()) || (target.size() == 2 && target[1] == L':'))
         return FileError{FileError::Kind::System, EISDIR, {}, 0};
@@ -179,11 +179,20 @@ std::optional<FileError> replaceFile(const std::string& path, std::string_view b
         }
     }
     if (file == INVALID_HANDLE_VALUE) return systemError(ERROR_FILE_EXISTS);
-    const bool filled = writeAll(file, bytes) && FlushFileBuffers(file);
-    const DWORD fillError = GetLastError();
+    DWORD fillError = 0;
+    const ContentSink sink = [&](std::string_view bytes) {
+        if (fillError != 0) return false;
+        if (writeAll(file, bytes)) return true;
+        fillError = GetLastError();
+        return false;
+    };
+    const bool made = make(sink);
+    const bool filled = made && fillError == 0 && FlushFileBuffers(file);
+    if (made && fillError == 0 && !filled) fillError = GetLastError();
     CloseHandle(file);
     if (!filled) {
         DeleteFileW(temporary.c_str());
+        if (fillError == 0) return FileError{FileError::Kind::Abandoned, 0, {}, 0};
         return systemError(fillError);
     }
     // An existing file is replaced in place of its name: it keeps its attributes, security and

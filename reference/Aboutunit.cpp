@@ -55,12 +55,14 @@ void TAboutForm::createContents() {
     auto* name = label(QStringLiteral("Зоркан (Zorkan)"), "LabelName", 160, true);
     auto* purpose = label(QStringLiteral("Расклады Ци Мэнь Дунь Цзя (奇門遁甲)\nна выбранный момент"), "LabelPurpose");
     auto* version = label(QString::fromUtf8(kVersionLine), "LabelVersion", 100, true);
-    auto* maker = label(QStringLiteral("Создатель: проект Зоркан (Zorkan)"), "LabelMaker");
-    auto* contact = label(QStringLiteral("Исходный код: репозиторий проекта Zorkan"), "LabelContact");
-    QPalette muted = contact->palette();
+    auto* maker = label(QStringLiteral("© 2026 разработчики Зоркана (the Zorkan developers)"), "LabelMaker");
+    auto* licence = label(QString::fromUtf8(kLicenceText), "LabelLicence");
+    auto* credit = label(QString::fromUtf8(kPlacesCredit), "LabelPlacesCredit");
+    QPalette muted = licence->palette();
     muted.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
     maker->setPalette(muted);
-    contact->setPalette(muted);
+    licence->setPalette(muted);
+    credit->setPalette(muted);
 
     auto* button1 = new QPushButton(QStringLiteral("Закрыть"), this);
     button1->setObjectName(QStringLiteral("Button1"));
@@ -75,7 +77,8 @@ void TAboutForm::createContents() {
     texts->addWidget(version);
     texts->addSpacing(Scaled(6));
     texts->addWidget(maker);
-    texts->addWidget(contact);
+    texts->addWidget(licence);
+    texts->addWidget(credit);
     texts->addStretch(1);
 
     auto* top = new QHBoxLayout;

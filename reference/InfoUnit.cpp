@@ -1,4 +1,5 @@
 #include "InfoUnit.h"
+#include "gui/WindowKeys.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -55,6 +56,7 @@ void InfoImage::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TInfoForm::TInfoForm(QWidget* parent) : QWidget(parent) {
+    closeOnEscape(this);
     setObjectName(QStringLiteral("InfoForm"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Справочные данные"));

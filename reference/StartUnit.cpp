@@ -1,4 +1,5 @@
 #include "StartUnit.h"
+#include "gui/WindowKeys.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -21,6 +22,7 @@ constexpr int kShortestFrameMs = 20; // a frame without a delay still takes this
 
 TStartForm::TStartForm(MainHooks hooks, QWidget* parent, const QString& animationFile)
     : QWidget(parent), hooks_(std::move(hooks)) {
+    closeOnEscape(this);
     setObjectName(QStringLiteral("StartForm"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(kDesignWidth, kDesignHeight); // not rescaled for the screen

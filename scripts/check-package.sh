@@ -34,6 +34,10 @@ echo "$chart"
 grep -q '^干支：时' <<<"$chart" && grep -q '^status0: 值符星' <<<"$chart" \
   || { echo "the unpacked zorkan-cli built no chart" >&2; exit 1; }
 "$tmp/root/usr/bin/zorkan-cli" interpret --date 2021-03-21 --time 15:30 --zone Europe/Moscow >/dev/null
+# The gazetteer from the package's data folder.
+"$tmp/root/usr/bin/zorkan-cli" calendar --date 2021-03-21 --time 15:30 --place Новосибирск | grep '^place: Novosibirsk, Russia' \
+  || { echo "the unpacked zorkan-cli found no place" >&2; exit 1; }
+"$tmp/root/usr/bin/zorkan-cli" --version
 
 echo "== unpacked zorkan, offscreen, until its first chart"
 first=$(XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen \

@@ -11,7 +11,7 @@ build=${ZORKAN_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-20}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(tz_source grid_text recompute cli_args settings_restore interpretation rtf_round_trip)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(tz_source grid_text recompute cli_args settings_restore interpretation rtf_round_trip moments_reader zone_questions)
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

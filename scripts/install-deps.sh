@@ -4,6 +4,10 @@
 # arguments are installed too (scripts/screenshots.sh asks for its own tools this way).
 set -euo pipefail
 
+# python3, libgeonames0 (with libgeonames-common), iso-codes and libglib2.0-bin's gresource are the
+# inputs of the gazetteer's generator (tools/places), whose regeneration check is a test. Printing
+# uses Qt Print Support (libqt6printsupport6, with qt6-base-dev); the tests read the PDFs with
+# poppler-utils' pdftotext.
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -16,6 +20,8 @@ packages=(
   xvfb xauth x11-utils
   clang libclang-rt-14-dev
   dpkg-dev lintian appstream desktop-file-utils librsvg2-bin
+  python3 libgeonames0 libgeonames-common iso-codes libglib2.0-bin
+  libqt6printsupport6 poppler-utils
 )
 packages+=("$@")
 

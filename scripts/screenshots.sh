@@ -89,12 +89,22 @@ interp=$(window "Толкования сочетаний")
 shoot "$interp" interpretation
 xdotool windowunmap "$interp"
 
+# A question: «Деньги» chosen under the chart, its palaces marked and their state in words.
+key "$main" alt+Cyrillic_ve; sleep 0.3; xdotool key Down; sleep 0.5
+shoot "$main" question
+
 # The search: 天遁 found by its id, checked, searched over the year.
 key "$main" ctrl+f
 search=$(window "Поиск времени")
 xdotool windowfocus --sync "$search"; xdotool type "tian_dun"; sleep 0.3; xdotool key Tab space
 click_at "$search" 53 466; sleep 2
 shoot "$search" search
+# Its «По цели» mode: the best hours of the next seven days for the question chosen.
+click_at "$search" 843 466
+goal=$(window "Поиск времени по цели")
+click_at "$goal" 86 160; sleep 2
+shoot "$goal" goal-search
+xdotool windowunmap "$goal"
 xdotool windowunmap "$search"
 
 key "$main" ctrl+shift+w

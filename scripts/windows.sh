@@ -205,7 +205,7 @@ rm -rf "$stage"
 mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles" "$stage/tzdata" "$stage/translations"
 cp "$cross/bin/zorkan.exe" "$cross/bin/zorkan-cli.exe" "$stage/"
 # The data, beside the program (the Windows copy has no system folders to look in).
-cp "$cross/bin/men.int" "$cross/bin/steams.int" "$cross/bin/formations.tsv" "$cross/bin/dragon.gif" \
+cp "$cross/bin/men.int" "$cross/bin/steams.int" "$cross/bin/formations.tsv" "$cross/bin/places.tsv" "$cross/bin/dragon.gif" \
    "$cross/bin/zone1970.tab" "$cross/bin/zorkan-cli.schema.json" "$stage/"
 cp "$cross/bin/tzdata/tzdata.zi" "$stage/tzdata/"
 # Qt, its Windows platform plugin, the image formats the program reads (GIF, JPEG, ICO), the native

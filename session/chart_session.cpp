@@ -42,33 +42,35 @@ DateTimeParts nowOnChosenClock(const TzDatabase& tz, const std::optional<Session
     return splitDays(wallClock);
 }
 
-ChartSession::ChartSession(const TzDatabase& tz) : tz_(&tz) {}
+ChartSession::ChartSession(const TzDatabase& tz) : tz_(&tz) { input_.settingsWindowExists = false; }
 
 void ChartSession::setMoment(CivilDate date, TimeOfDay time) {
     date_ = date;
     time_ = time;
 }
 
-void ChartSession::setFamilyItem(int item) { familyItem_ = item; }
+void ChartSession::setFamilyItem(int item) {
+    familyItem_ = item;
+    input_.familyItem = item;
+}
 
-void ChartSession::setSettings(const SessionSettings& settings) { settings_ = settings; }
+void ChartSession::setSettings(const SessionSettings& settings) {
+    settings_ = settings;
+    input_.settingsWindowExists = true;
+    input_.settings = settings.solarTime;
+    input_.termClock = settings.termClock;
+    input_.longitudeOffset = readLongitudeOffset(settings.solarTime);
+}
 
-void ChartSession::clearSettings() { settings_.reset(); }
+void ChartSession::clearSettings() {
+    settings_.reset();
+    input_.settingsWindowExists = false;
+    input_.settings = SolarTimeSettings{};
+    input_.termClock = TermClock::Utc;
+    input_.longitudeOffset.reset();
+}
 
 void ChartSession::startAfresh() { state_ = CalendarState{}; }
-
-RecomputeInput ChartSession::inputFor(CivilDate date, TimeOfDay time) const {
-    RecomputeInput input;
-    input.date = date;
-    input.time = time;
-    input.familyItem = familyItem_;
-    input.settingsWindowExists = settings_.has_value();
-    if (settings_) {
-        input.settings = settings_->solarTime;
-        input.termClock = settings_->termClock;
-    }
-    return input;
-}
 
 // The surviving part of the state, with the correction the settings have applied.
 CalendarState ChartSession::previousFor() const {
@@ -80,8 +82,11 @@ CalendarState ChartSession::previousFor() const {
     return previous;
 }
 
-RecomputeResult ChartSession::recompute() {
-    RecomputeResult result = recomputeCalendar(inputFor(date_, time_), previousFor(), *tz_, terms_);
+RecomputeResult ChartSession::recompute(RecomputeDetail detail) {
+    input_.date = date_;
+    input_.time = time_;
+    input_.detail = detail;
+    RecomputeResult result = recomputeCalendar(input_, previousFor(), *tz_, terms_);
     state_ = result.state;
     if (result.publish.movedDate) date_ = *result.publish.movedDate;
     refusal_ = result.error;
@@ -99,23 +104,30 @@ bool ChartSession::returnToAcceptedMoment() {
     return true;
 }
 
-BuildRequest ChartSession::requestFor(const ChartChoices& choices) const {
+BuildRequest ChartSession::requestFor(const ChartChoices& choices, DayIndex day, SolarTerm term) const {
     BuildRequest request;
     request.family = family().value_or(ChartFamily::ChaiBu);
     request.pillarItem = choices.pillarItem;
     request.juItem = choices.juItem;
     request.destinyItem = choices.destinyItem;
-    request.pillarsText = pillarsText(state_.dayIndex, state_.monthJiaZi, state_.yearJiaZi);
-    request.day = state_.dayIndex;
-    request.term = state_.termIndex;
+    request.day = day;
+    request.term = term;
     request.options = rings();
     return request;
 }
 
-BuildResult ChartSession::build(const ChartChoices& choices) const { return buildChart(requestFor(choices)); }
+BuildResult ChartSession::build(const ChartChoices& choices) const {
+    BuildRequest request = requestFor(choices, state_.dayIndex, state_.termIndex);
+    request.pillarsText = pillarsText(state_.dayIndex, state_.monthJiaZi, state_.yearJiaZi);
+    return buildChart(request);
+}
 
 std::optional<Chart> ChartSession::layout(const ChartChoices& choices) const {
-    return layoutChart(requestFor(choices)).chart;
+    return layout(choices, state_.dayIndex, state_.termIndex);
+}
+
+std::optional<Chart> ChartSession::layout(const ChartChoices& choices, DayIndex day, SolarTerm term) const {
+    return layoutChart(requestFor(choices, day, term)).chart;
 }
 
 ChartChoices ChartSession::chosenAfter(const RecomputeResult& calendar, ChartChoices shown) {
@@ -137,7 +149,14 @@ RecomputeResult ChartSession::step(bool up) {
     return result;
 }
 
-DayChartsResult ChartSession::dayCharts(CivilDate date, int destinyItem) {
+bool ChartSession::skippedByZone(CivilDate date, TimeOfDay time) const {
+    if (!settings_ || !tz_->exists(settings_->solarTime.zoneName)) return false;
+    const auto utc = tz_->localToUtc(CivilInstant(encodeDays(date, time)), settings_->solarTime.zoneName);
+    const TzError* error = std::get_if<TzError>(&utc);
+    return error && error->nonexistent;
+}
+
+DayChartsResult ChartSession::dayCharts(CivilDate date, int destinyItem, SkippedHours skipped) {
     const CivilDate keptDate = date_;
     const TimeOfDay keptTime = time_;
     const CalendarState keptState = state_;
@@ -150,7 +169,12 @@ DayChartsResult ChartSession::dayCharts(CivilDate date, int destinyItem) {
     ChartChoices choices;
     choices.destinyItem = destinyItem;
     for (int k = 0; k < kDayChartCount; ++k) {
-        setMoment(date, TimeOfDay{kFirstDayChartTime.hour + 2 * k, kFirstDayChartTime.minute, 0, 0});
+        const TimeOfDay hour{kFirstDayChartTime.hour + 2 * k, kFirstDayChartTime.minute, 0, 0};
+        if (skipped == SkippedHours::LeaveOut && skippedByZone(date, hour)) {
+            result.skipped.push_back(hour);
+            continue;
+        }
+        setMoment(date, hour);
         const RecomputeResult calendar = recompute();
         if (calendar.error) {
             result = DayChartsResult{};

@@ -27,6 +27,9 @@ struct SessionSettings {
     SignedSpan correction;          // the solar correction in force
     TermClock termClock = TermClock::Utc;
     RingOptions rings;
+    // The place the zone and longitude were taken from, as captions name it ("Новосибирск,
+    // Россия"); empty when they were given by hand.
+    std::string placeName;
 };
 
 // The settings window's rule on a change of longitude, its sign or the zone minutes: the zone
@@ -69,7 +72,14 @@ struct DayChartsResult {
     // while the empty grid is shown).
     std::vector<RecomputeResult> calendars;
     std::vector<std::optional<Chart>> charts;
+    // With SkippedHours::LeaveOut: the double hours the zone skips, whose charts are left out.
+    std::vector<TimeOfDay> skipped;
 };
+
+// What the day's charts do with a double hour whose wall-clock time the zone skips (a change to
+// daylight-saving time): refuse the whole day, as a file of one day does, or leave that chart out,
+// as a range of days does.
+enum class SkippedHours { Refuse, LeaveOut };
 
 // The hour chart a daily chart is interpreted with: the session has turned to that hour family.
 struct HourChartForDay {
@@ -105,7 +115,8 @@ public:
 
     // The recomputation for the inputs as they stand. The state takes what the result holds
     // (a refusal keeps the fields written before it, as the calendar core defines).
-    RecomputeResult recompute();
+    // With RecomputeDetail::ChartOnly the result publishes no texts (a search reads only the chart).
+    RecomputeResult recompute(RecomputeDetail detail = RecomputeDetail::Full);
     // True while the last recomputation refused its moment (a wall-clock time the zone skips, a
     // date out of range): the state then matches no moment and a build refuses.
     bool momentRefused() const { return refusal_.has_value(); }
@@ -119,6 +130,9 @@ public:
     BuildResult build(const ChartChoices& choices) const;
     // The chart that build lays out, without writing its grid: for readers of the chart model.
     std::optional<Chart> layout(const ChartChoices& choices) const;
+    // The same for a day and term of the caller's (a moment recomputed earlier): a chart depends on
+    // nothing else of the calendar state.
+    std::optional<Chart> layout(const ChartChoices& choices, DayIndex day, SolarTerm term) const;
     // The choosers after the last recomputation, each item the one it published over `shown`.
     static ChartChoices chosenAfter(const RecomputeResult& calendar, ChartChoices shown);
 
@@ -130,15 +144,17 @@ public:
     // The twelve charts of a date, computed aside with the session's family, settings and
     // destiny item: the session's moment and state stay as they were. A refused double hour
     // refuses the whole day (no grids): a file of the day never holds a chart of another hour.
-    DayChartsResult dayCharts(CivilDate date, int destinyItem);
+    DayChartsResult dayCharts(CivilDate date, int destinyItem, SkippedHours skipped = SkippedHours::Refuse);
+
+    // The zone of the settings skips this wall-clock time of the date.
+    bool skippedByZone(CivilDate date, TimeOfDay time) const;
 
     // For the interpretation of a daily chart: turns the session to the hour family of the day
     // option (the settings' 0 拆补法, 1 阴盘法, 2 置闰法, 3 茅山法), recomputes, and builds that hour's chart with the items it published over `shown`.
     HourChartForDay turnToHourFamily(int dayOption, const ChartChoices& shown);
 
 private:
-    RecomputeInput inputFor(CivilDate date, TimeOfDay time) const;
-    BuildRequest requestFor(const ChartChoices& choices) const;
+    BuildRequest requestFor(const ChartChoices& choices, DayIndex day, SolarTerm term) const;
     CalendarState previousFor() const;
 
     const TzDatabase* tz_;
@@ -146,6 +162,8 @@ private:
     TimeOfDay time_{0, 0, 0, 0};
     int familyItem_ = 0;
     std::optional<SessionSettings> settings_;
+    // What the recomputation reads, kept up to date by the setters (the longitude read once).
+    RecomputeInput input_;
     CalendarState state_;
     std::optional<std::string> refusal_; // of the last recomputation
     struct Moment {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 
 #include "ChartDocument.h"
 #include "ChartFiles.h"
+#include "ChartPrinting.h"
 #include "ChartView.h"
 #include "MainUnit.h"
 #include "Navigation.h"
@@ -48,6 +50,15 @@ const QString kUserClipboard = QStringLiteral("the user's own clipboard text");
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of a PDF as poppler's pdftotext reads it.
+QString pdfText(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qWarning("pdftotext (poppler-utils, scripts/install-deps.sh) failed on %s", qPrintable(path));
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 void writeAll(const QString& path, const QByteArray& bytes) {
@@ -120,8 +131,9 @@ private slots:
         QMenu* file = form()->menuBar()->findChildren<QMenu*>().value(0);
         QVERIFY(file);
         QStringList captions;
-        for (QAction* a : file->actions()) captions << a->text();
-        QCOMPARE(captions, (QStringList{"Сохранить", "Загрузить", "Выход"}));
+        for (QAction* a : file->actions()) captions << a->text().remove(QLatin1Char('&')); // less the mnemonics
+        QCOMPARE(captions, (QStringList{"Сохранить", "Загрузить", "Печать…", "Печать раскладов дня…",
+                                        "Сохранить как PDF", "Выход"}));
         struct Item {
             const char* name;
             const char* caption;
@@ -134,11 +146,15 @@ private slots:
             {"MenuItemSave12ToRtf", "Все часовые расклады дня", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
             {"MenuItemLoadTxt", "Загрузить txt", QKeySequence(Qt::CTRL | Qt::Key_L)},
             {"MenuItemLoadRtf", "Загрузить rtf", QKeySequence()},
+            {"MenuItemPrint", "Печать…", QKeySequence(Qt::CTRL | Qt::Key_P)},
+            {"MenuItemPrintDay", "Печать раскладов дня…", QKeySequence()},
+            {"MenuItemSavePdf", "Расклад", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+            {"MenuItemSaveDayPdf", "Все часовые расклады дня", QKeySequence()},
         };
         for (const Item& item : items) {
             QAction* a = action(item.name);
             QVERIFY2(a, item.name);
-            QCOMPARE(a->text(), QString::fromUtf8(item.caption));
+            QCOMPARE(a->text().remove(QLatin1Char('&')), QString::fromUtf8(item.caption));
             QCOMPARE(a->shortcut(), item.shortcut);
         }
         QCOMPARE(file->actions()[0]->menu()->defaultAction(), action("MenuItemSaveBmp"));
@@ -280,16 +296,21 @@ private slots:
         QCOMPARE(bytes.count('\n'), 14);
         QCOMPARE(bytes, QByteArray::fromStdString(document::plainTextBytes(built.lines())));
 
-        form()->mainRichMemo()->loadGrid(ChartGrid::emptyTemplate());
+        // Another chart is shown when the file is loaded: its lead star and door must not stay in
+        // the status bar over the loaded chart.
+        buildAt(QDate(2021, 3, 22), QTime(9, 30));
+        const QString leadOfTheOther = form()->statusPanelText(0);
+        QVERIFY(leadOfTheOther.contains(QStringLiteral("值符星")));
         const QString labelBefore = form()->labelInfo()->text();
         files()->MenuItemLoadTxtClick();
+        QCOMPARE(form()->statusPanelText(0), program_->optionsForm()->correctionStatusText());
         const ChartGrid loaded = form()->mainRichMemo()->toGrid();
         QCOMPARE(loaded.text(), built.text());
         for (int p = 0; p < built.size(); ++p) QVERIFY2(loaded.font(p) == built.font(p), qPrintable(QString::number(p)));
         QCOMPARE(form()->juChooser()->currentIndex(), 0);
         QCOMPARE(form()->pillarChooser()->currentIndex(), 0);
         QCOMPARE(form()->labelInfo()->text(), labelBefore);
-        QCOMPARE(form()->dateEdit()->date(), QDate(2021, 3, 21));
+        QCOMPARE(form()->dateEdit()->date(), QDate(2021, 3, 22));
         form()->ButtonBuildClick();
         QCOMPARE(form()->statusPanelText(0), QStringLiteral("расклад не выбран"));
         QCOMPARE(form()->mainRichMemo()->toGrid().text(), built.text());
@@ -323,11 +344,33 @@ private slots:
         answer_ = path("binary.bin");
         files()->MenuItemLoadTxtClick();
         QVERIFY(!form()->mainRichMemo()->toPlainText().isEmpty());
+        QCOMPARE(errors_.size(), 1); // its bytes that are no UTF-8 are said
+        errors_.clear();
         writeAll(path("empty.txt"), "");
         answer_ = path("empty.txt");
         files()->MenuItemLoadTxtClick();
         QCOMPARE(form()->mainRichMemo()->toPlainText(), QString());
         QVERIFY(errors_.isEmpty());
+    }
+
+    // Bytes that are no UTF-8, NUL bytes and bidirectional controls (U+202E would mirror the rest of
+    // its line) are each shown as U+FFFD, the grid keeps its columns, and the user is told.
+    void loadShowsUnreadableCharactersAsReplacements_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("invalid UTF-8") << QByteArray("干\xFF" "支");
+        QTest::newRow("NUL") << QByteArray("干\0支", 7);
+        QTest::newRow("right-to-left override") << QByteArray("干\xE2\x80\xAE" "支");
+        QTest::newRow("isolate") << QByteArray("干\xE2\x81\xA7" "支");
+    }
+    void loadShowsUnreadableCharactersAsReplacements() {
+        QFETCH(QByteArray, bytes);
+        writeAll(path("odd.txt"), bytes + "\r\n┏━┓");
+        answer_ = path("odd.txt");
+        files()->MenuItemLoadTxtClick();
+        QCOMPARE(form()->mainRichMemo()->toPlainText(), QStringLiteral("干\uFFFD支\n┏━┓"));
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_[0].contains(path("odd.txt")) && errors_[0].contains(QChar(0xFFFD)), qPrintable(errors_[0]));
+        errors_.clear();
     }
 
     void loadRefusesBeforeAnythingChanges() {
@@ -373,8 +416,15 @@ private slots:
         const QByteArray rtf = readAll(answer_);
         const document::RtfReadResult read = document::readRtf(rtf.toStdString());
         QVERIFY2(read.text.has_value(), read.error.c_str());
-        QVERIFY(*read.text == styledChart(built));
-        QCOMPARE(rtf, QByteArray::fromStdString(document::writeRtf(styledChart(built))));
+        // The chart under its caption: when, where and how it reads.
+        const auto caption = shownChartCaption(*form());
+        QVERIFY(caption);
+        document::StyledText expected = formations::chartCaption(*caption);
+        QVERIFY(QString::fromStdString(expected.paragraphs[0].text()).startsWith(QStringLiteral("21.03.2021 15:30 · ")));
+        QVERIFY(QString::fromStdString(expected.paragraphs[1].text()).startsWith(QStringLiteral("拆补法 · 春分 · ")));
+        expected.append(styledChart(built));
+        QVERIFY(*read.text == expected);
+        QCOMPARE(rtf, QByteArray::fromStdString(document::writeRtf(expected)));
 
         // Loaded again with the hidden loader, the view shows the same chart.
         form()->mainRichMemo()->loadGrid(ChartGrid::emptyTemplate());
@@ -393,10 +443,18 @@ private slots:
         const QByteArray bytes = readAll(answer_);
         QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
         const QImage image = QImage::fromData(bytes, "PNG");
-        QCOMPARE(image.size(), QSize(form()->width(), form()->height() - Scaled(60)));
-        // Below the view the chart's own background, not a black band.
-        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1),
-                 form()->mainRichMemo()->palette().color(QPalette::Base));
+        // The window's width; its height less the margin, and a band below for the caption.
+        QCOMPARE(image.width(), form()->width());
+        const int chartHeight = form()->height() - Scaled(60);
+        QVERIFY(image.height() > chartHeight + Scaled(30));
+        // Below the view the chart's own background, not a black band; the caption's band is
+        // white with dark letters.
+        QCOMPARE(image.pixelColor(image.width() - 1, chartHeight - 1), form()->mainRichMemo()->palette().color(QPalette::Base));
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
+        int dark = 0;
+        for (int y = chartHeight; y < image.height(); ++y)
+            for (int x = 0; x < image.width() / 2; ++x) dark += image.pixelColor(x, y).lightness() < 128;
+        QVERIFY(dark > 100);
         const QStringList lines = form()->mainRichMemo()->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 17);
         QCOMPARE(lines[14], QString());
@@ -406,6 +464,42 @@ private slots:
         answer_ = QStringLiteral("   ");
         files()->MenuItemSaveBmpClick(); // a blank name writes nothing
         QVERIFY(errors_.isEmpty());
+    }
+
+    // The chart and the day's charts as PDF, read back by pdftotext: each chart under its caption.
+    // Printing shows the same document in the preview.
+    void pdfOfTheChartAndOfTheDay() {
+        buildAt(QDate(2021, 3, 21), QTime(15, 30));
+        answer_ = path("chart.pdf");
+        action("MenuItemSavePdf")->trigger();
+        QCOMPARE(dialogs_.last().filterIndex, 5);
+        QCOMPARE(dialogs_.last().proposedName, QStringLiteral("21.03.2021 1530"));
+        QVERIFY(readAll(answer_).startsWith("%PDF-"));
+        const QString chart = pdfText(answer_);
+        for (const QString& expected : {QStringLiteral("21.03.2021 15:30"), QStringLiteral("拆补法"), QStringLiteral("春分"),
+                                        QStringLiteral("上元"), QStringLiteral("阳遁 3 局"), QStringLiteral("格局"),
+                                        QStringLiteral("门反吟"), QStringLiteral("干支")})
+            QVERIFY2(chart.contains(expected), qPrintable(expected + "\n" + chart));
+
+        answer_ = path("day.pdf");
+        action("MenuItemSaveDayPdf")->trigger();
+        const QString day = pdfText(answer_);
+        for (int k = 0; k < 12; ++k) {
+            const QString time = QStringLiteral("21.03.2021 %1:10").arg(2 * k, 2, 10, QLatin1Char('0'));
+            QVERIFY2(day.contains(time), qPrintable(time + "\n" + day.left(2000)));
+        }
+        QVERIFY(errors_.isEmpty());
+
+        document::StyledText previewed;
+        QString title;
+        form()->chartPrinting()->preview = [&](const document::StyledText& text, const QString& t) {
+            previewed = text;
+            title = t;
+        };
+        action("MenuItemPrint")->trigger();
+        QVERIFY(previewed == form()->chartPrinting()->chartDocument());
+        QCOMPARE(title, QStringLiteral("Расклад 21.03.2021 1530"));
+        QVERIFY(previewed.paragraphs.size() == 4 + 14);
     }
 
     // The twelve charts: 00:10 ... 22:10 of the chosen date, exactly as a chart session builds them
@@ -427,18 +521,23 @@ private slots:
         timer.start();
         files()->MenuItemSave12ToRtfClick();
         qInfo("twelve-chart export in the window: %lld ms", static_cast<long long>(timer.elapsed()));
-        document::StyledText expected;
-        for (const ChartGrid& grid : day.grids) expected.append(styledChart(grid));
+        // Each chart under its caption, which names its own time.
+        const document::StyledText expected =
+            formations::captionedDayCharts(day, CivilDate{2021, 3, 21}, options->sessionSettings(),
+                                           form()->familyChooser()->currentIndex());
         const QByteArray rtf = readAll(answer_);
         QCOMPARE(rtf, QByteArray::fromStdString(document::writeRtf(expected)));
 
         const document::RtfReadResult read = document::readRtf(rtf.toStdString());
         QVERIFY(read.text.has_value());
         const std::vector<std::string> lines = read.text->lines();
-        QCOMPARE(lines.size(), size_t{12 * 14});
+        constexpr size_t kCaptionLines = 4; // three lines and an empty one
+        QCOMPARE(lines.size(), size_t{12 * (kCaptionLines + 14)});
         QStringList hourPillars;
         for (size_t k = 0; k < 12; ++k) {
-            const QString header = QString::fromStdString(lines[k * 14]);
+            const QString caption = QString::fromStdString(lines[k * (kCaptionLines + 14)]);
+            QVERIFY2(caption.startsWith(QStringLiteral("21.03.2021 %1:10").arg(2 * k, 2, 10, QLatin1Char('0'))), qPrintable(caption));
+            const QString header = QString::fromStdString(lines[k * (kCaptionLines + 14) + kCaptionLines]);
             QVERIFY(header.startsWith(QStringLiteral("干支：时")));
             hourPillars << header.mid(4, 2);
         }

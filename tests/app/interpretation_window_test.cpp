@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QScrollBar>
+#include <QProcess>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -27,6 +28,7 @@
 #include "ChartView.h"
 #include "FormationsPanel.h"
 #include "MainUnit.h"
+#include "QuestionPanel.h"
 #include "Navigation.h"
 #include "OptionsUnit.h"
 #include "RadioGroup.h"
@@ -170,11 +172,11 @@ private slots:
         // "Дополнительно" › "Толкования сочетаний" (Ctrl+Shift+T), before "Настройки".
         auto* action = mainForm()->findChild<QAction*>(QStringLiteral("MenuItemInterpritation"));
         QVERIFY(action);
-        QCOMPARE(action->text(), QStringLiteral("Толкования сочетаний"));
+        QCOMPARE(action->text().remove(QLatin1Char('&')), QStringLiteral("Толкования сочетаний"));
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+T")));
         const auto* extra = qobject_cast<QMenu*>(action->parent());
         QVERIFY(extra);
-        QCOMPARE(extra->title(), QStringLiteral("Дополнительно"));
+        QCOMPARE(extra->title().remove(QLatin1Char('&')), QStringLiteral("Дополнительно"));
         const QList<QAction*> items = extra->actions();
         const qsizetype at = items.indexOf(action);
         const qsizetype wisdom = items.indexOf(mainForm()->findChild<QAction*>(QStringLiteral("MenuItemChaiBuTable")));
@@ -192,7 +194,8 @@ private slots:
         QCOMPARE(top(), 11); // the heading, 9 lines of palaces, a blank line
         QTextCursor name(memo()->document()->findBlockByNumber(9)); // "9 南 (юг): 宫迫门 (...)"
         name.setPosition(name.position() + viewText().split('\n').at(9).indexOf(QStringLiteral("宫迫门")) + 1);
-        QCOMPARE(name.charFormat().foreground().color(), natureColour(formations::Nature::Unfavourable));
+        // 离 curbs 惊门 there: 凶门被克凶不起, a favourable 宫迫门.
+        QCOMPARE(name.charFormat().foreground().color(), natureColour(formations::Nature::Favourable));
         QCOMPARE(memo()->textCursor().position(), 0);
         QVERIFY(!memo()->textCursor().hasSelection());
         QVERIFY(errors_.isEmpty());
@@ -290,6 +293,24 @@ private slots:
         QCOMPARE(viewText().count(QStringLiteral(" дом знака ")), 9);
     }
 
+    // A question chosen: its lines come first, and the blocks of its use palaces lead the palaces.
+    void aQuestionLeadsTheInterpretation() {
+        mainForm()->ButtonBuildClick();
+        mainForm()->questionPanel()->setQuestionId(QStringLiteral("money"));
+        const std::vector<int> use = mainForm()->questionPanel()->usePalaces();
+        QVERIFY(!use.empty());
+        window()->showAndGenerate();
+        const QStringList text = viewText().split(QLatin1Char('\n'));
+        QVERIFY2(text.front().startsWith(QStringLiteral("Деньги: 生门")), qPrintable(text.front()));
+        QStringList headings;
+        for (const QString& line : text)
+            if (line.contains(QStringLiteral(" дом знака "))) headings << line;
+        QCOMPARE(headings.size(), 9);
+        for (std::size_t i = 0; i < use.size(); ++i)
+            QCOMPARE(headings[static_cast<int>(i)], QString::fromUtf8(std::string(palaceHeading(Palace(use[i]))).c_str()));
+        mainForm()->questionPanel()->setQuestionId(QString());
+    }
+
     void dayMode_data() {
         QTest::addColumn<int>("dayOption");
         QTest::addColumn<bool>("withHour");
@@ -305,6 +326,7 @@ private slots:
         QFETCH(int, hourFamily);
         option<RadioGroup>("RadioGroupDayOption")->setItemIndex(dayOption);
         option<QCheckBox>("CheckBoxHouerInDayInterp")->setChecked(withHour);
+        mainForm()->optionsForm()->ButtonOkClick(); // settings apply when their window closes
         mainForm()->familyChooser()->setCurrentIndex(1);
         mainForm()->TypeComboBoxChange();
         mainForm()->ButtonBuildClick();
@@ -413,11 +435,11 @@ private slots:
         QCOMPARE(read.text->lines(), linesOf(viewText()));
         // The formations first, the names in their nature's colours.
         QCOMPARE(read.text->lines().front(), std::string("Формации (格局):"));
-        const QColor unfavourable = natureColour(formations::Nature::Unfavourable);
-        const document::Colour red{uint8_t(unfavourable.red()), uint8_t(unfavourable.green()), uint8_t(unfavourable.blue())};
+        const QColor favourable = natureColour(formations::Nature::Favourable);
+        const document::Colour green{uint8_t(favourable.red()), uint8_t(favourable.green()), uint8_t(favourable.blue())};
         bool coloured = false;
         for (const document::Run& run : read.text->paragraphs[9].runs)
-            coloured = coloured || (run.text == "宫迫门" && run.style.colour == red);
+            coloured = coloured || (run.text == "宫迫门" && run.style.colour == green);
         QVERIFY(coloured);
         const document::Paragraph& header = read.text->paragraphs[std::size_t(top())];
         QCOMPARE(header.runs.front().style.family, std::string("SimHei"));
@@ -450,6 +472,29 @@ private slots:
 
     // After a save from this window the main chart still cannot be typed over: the keys that went to
     // the main window once its dialog had covered this one replaced the chart.
+    // Ctrl+P shows the text in the print preview; Ctrl+Shift+P saves it as PDF, which pdftotext
+    // reads back.
+    void printsAndSavesAsPdf() {
+        window()->showAndGenerate();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        zorkan::document::StyledText previewed;
+        window()->preview = [&](const zorkan::document::StyledText& text, const QString&) { previewed = text; };
+        QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::Key_P));
+        QVERIFY(!previewed.paragraphs.empty());
+        QCOMPARE(int(previewed.paragraphs.size()), memo()->document()->blockCount());
+
+        saveAnswer_ = files_.filePath(QStringLiteral("interpretation.pdf"));
+        QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+        QCOMPARE(dialogs_.last(), qMakePair(kPdfFilter, QStringLiteral("14.05.2021 1200")));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), saveAnswer_, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(60000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("========")), qPrintable(text.left(500)));
+        QVERIFY2(text.contains(QStringLiteral("干支")), qPrintable(text.left(500)));
+        QVERIFY(errors_.isEmpty());
+    }
+
     void mainChartIsNotTypedOver() {
         const QString chart = chartText();
         ChartView* view = mainForm()->mainRichMemo();

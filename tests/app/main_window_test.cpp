@@ -12,6 +12,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -27,12 +30,21 @@
 
 #include <memory>
 
+#include <csignal>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QTimer>
+
 #include "ChartView.h"
 #include "ChooserCaptions.h"
 #include "FormationsPanel.h"
 #include "QuestionPanel.h"
 #include "MainUnit.h"
 #include "Navigation.h"
+#include "InfoUnit.h"
+#include "SearchWindow.h"
+#include "interpretation/InterpritationUnit.h"
 #include "OptionsUnit.h"
 #include "gui/Scaled.h"
 #include "SettingsStore.h"
@@ -172,7 +184,8 @@ private slots:
         QTest::addColumn<QString>("sign");
         QTest::addColumn<QString>("longitude");
         QTest::addColumn<QString>("correction");
-        QTest::newRow("Moscow") << "Europe/Moscow" << "+" << "37.37" << "Поправка: -00:29:32";
+        // What the solar time is formed with: the longitude's 2:30:27 (seconds truncated) less three hours.
+        QTest::newRow("Moscow") << "Europe/Moscow" << "+" << "37.37" << "Поправка: -00:29:33";
         QTest::newRow("New York, west") << "America/New_York" << "-" << "74.00" << ""; // the zone's minutes follow daylight time
         QTest::newRow("UTC: nothing assumed") << "Etc/UTC" << "+" << "0.0" << "Поправка: +00:00:00";
     }
@@ -485,17 +498,21 @@ private slots:
         QVERIFY(form()->statusPanelText(1).startsWith(QStringLiteral("惊蛰 ")));
         const int juBefore = form()->juChooser()->currentIndex();
         exact->setChecked(true);
+        QVERIFY(form()->statusPanelText(1).startsWith(QStringLiteral("惊蛰 "))); // applied on closing
+        form()->optionsForm()->ButtonOkClick();
         QVERIFY(form()->statusPanelText(1).startsWith(QStringLiteral("春分 20.03.2021 9:38:00")) ||
                 form()->statusPanelText(1).startsWith(QStringLiteral("春分 20.03.2021 09:38:00")));
         QVERIFY(form()->juChooser()->currentIndex() != juBefore);
+        form()->optionsForm()->show();
         exact->setChecked(false);
+        form()->optionsForm()->ButtonOkClick();
         QVERIFY(form()->statusPanelText(1).startsWith(QStringLiteral("惊蛰 ")));
         QCOMPARE(form()->juChooser()->currentIndex(), juBefore);
-        form()->optionsForm()->hide();
     }
 
     // 22:50 solar time on 3 November 2021: the equation of time (+16:27) carries it past 23:00, into
-    // the next day's 子 hour and the last day of the ninth lunar month.
+    // the next day's 子 hour and the last day of the ninth lunar month. The option applies when the
+    // settings close, and status panel 0 then shows the correction in force with its two parts.
     void trueSolarTimeMovesTheHourAndShowsTheEquationOfTime() {
         setMoment(QDate(2021, 11, 3), QTime(22, 50));
         auto* option = form()->optionsForm()->findChild<QCheckBox*>(QStringLiteral("CheckBoxTrueSolarTime"));
@@ -503,19 +520,20 @@ private slots:
         QCOMPARE(form()->labelInfo()->text(), QStringLiteral("03.11.2021 22:50:00"));
         QCOMPARE(form()->pillarChooser()->currentText(), QStringLiteral("丁亥"));
         QCOMPARE(form()->lunarDatePanel()->text(), QStringLiteral("辛丑年 九月 廿九"));
-        QVERIFY(form()->solarTimePanel()->isHidden());
+        QCOMPARE(form()->statusPanelText(0), QStringLiteral("Поправка: +00:00:00"));
 
         form()->optionsForm()->show();
         option->setChecked(true);
-        QCOMPARE(form()->labelInfo()->text(), QStringLiteral("03.11.2021 23:06:27"));
-        QCOMPARE(form()->pillarChooser()->currentText(), QStringLiteral("戊子"));
-        QCOMPARE(form()->lunarDatePanel()->text(), QStringLiteral("辛丑年 九月 三十"));
-        QVERIFY(!form()->solarTimePanel()->isHidden());
-        QCOMPARE(form()->solarTimePanel()->text(), QStringLiteral("Ист. время +16:27"));
+        QCOMPARE(form()->labelInfo()->text(), QStringLiteral("03.11.2021 22:50:00")); // not before closing
         auto* total = form()->optionsForm()->findChild<QLabel*>(QStringLiteral("LabelTotalCorrection"));
         QVERIFY(total && !total->isHidden());
         QVERIFY2(total->text().contains(QStringLiteral("+16:27")) && total->text().endsWith(QStringLiteral("+00:16:27")),
                  qPrintable(total->text()));
+        form()->optionsForm()->ButtonOkClick();
+        QCOMPARE(form()->labelInfo()->text(), QStringLiteral("03.11.2021 23:06:27"));
+        QCOMPARE(form()->pillarChooser()->currentText(), QStringLiteral("戊子"));
+        QCOMPARE(form()->lunarDatePanel()->text(), QStringLiteral("辛丑年 九月 三十"));
+        QCOMPARE(form()->statusPanelText(0), QStringLiteral("Поправка: +00:16:27 (+00:00:00 +16:27)"));
         // Every status text shows whole, inside the bar.
         QStatusBar* bar = form()->chartStatusBar();
         bar->layout()->activate();
@@ -525,10 +543,168 @@ private slots:
             QVERIFY2(panel->geometry().right() < bar->width(), qPrintable(panel->text()));
         }
 
+        form()->optionsForm()->show();
         option->setChecked(false);
+        form()->optionsForm()->ButtonOkClick();
         QCOMPARE(form()->pillarChooser()->currentText(), QStringLiteral("丁亥"));
-        QVERIFY(form()->solarTimePanel()->isHidden());
-        form()->optionsForm()->hide();
+        QCOMPARE(form()->statusPanelText(0), QStringLiteral("Поправка: +00:00:00"));
+    }
+
+    // Every setting applies when the settings window closes, as its bottom line says: until then
+    // the status bar and the chart keep the settings in force.
+    void settingsApplyWhenTheWindowCloses() {
+        TOptionsForm* options = form()->optionsForm();
+        options->show();
+        QVERIFY(options->findChild<QLabel*>(QStringLiteral("LabelApplyRule"))->isVisible());
+        options->findChild<QComboBox*>(QStringLiteral("ComboBoxTZ"))->setEditText(QStringLiteral("Europe/Moscow"));
+        options->findChild<QLineEdit*>(QStringLiteral("MaskEditDolg"))->setText(QStringLiteral("37.37"));
+        options->findChild<QCheckBox*>(QStringLiteral("CheckBoxTrueSolarTime"))->setChecked(true);
+        QCOMPARE(form()->labelInfo()->text(), QStringLiteral("14.05.2021 12:00:00"));
+        QCOMPARE(form()->statusPanelText(0), QStringLiteral("Поправка: +00:00:00"));
+        QTest::keyClick(options, Qt::Key_Escape);
+        QVERIFY(options->isHidden());
+        // 12:00 Moscow, 09:00 UTC: 2:30:27 for the longitude (its seconds truncated) less three
+        // hours, and the equation of time: the status bar shows what the solar time was formed with.
+        QCOMPARE(form()->labelInfo()->text(), QStringLiteral("14.05.2021 11:34:06"));
+        QCOMPARE(form()->statusPanelText(0), QStringLiteral("Поправка: -00:25:54 (-00:29:33 +03:39)"));
+    }
+
+    // Each settings field refuses what it cannot read, in the one error colour, and the value in
+    // force stays (and is what the status bar shows); a zero correction is "+00:00:00".
+    void settingsFieldsRefuseWhatTheyCannotRead_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("correction of eight-digit hours") << "MaskEditSunTimeDelta" << "00000001:28:20";
+        QTest::newRow("correction beyond a day") << "MaskEditSunTimeDelta" << "25:00:00";
+        QTest::newRow("longitude") << "MaskEditDolg" << "37;37";
+        QTest::newRow("zone minutes") << "MaskEditTZ" << "три часа";
+        QTest::newRow("zone name") << "ComboBoxTZ" << "Europe/Moskva";
+    }
+    void settingsFieldsRefuseWhatTheyCannotRead() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        TOptionsForm* options = form()->optionsForm();
+        options->show();
+        options->findChild<QCheckBox*>(QStringLiteral("CheckBoxManualTime"))->setChecked(true);
+        auto* sign = options->findChild<QLineEdit*>(QStringLiteral("EditSunTimeDeltaSign"));
+        sign->selectAll();
+        QTest::keyClicks(sign, QStringLiteral("-+"));
+        QCOMPARE(sign->text(), QStringLiteral("+")); // the sign typed last
+        options->findChild<QLineEdit*>(QStringLiteral("MaskEditSunTimeDelta"))->setText(QStringLiteral("00:10:00"));
+        options->ButtonOkClick();
+        QCOMPARE(form()->statusPanelText(0), QStringLiteral("Поправка: +00:10:00"));
+        const QString solar = form()->labelInfo()->text();
+
+        options->show();
+        QLineEdit* edit = field == "ComboBoxTZ" ? options->findChild<QComboBox*>(field)->lineEdit()
+                                                : options->findChild<QLineEdit*>(field);
+        edit->setText(text);
+        QCOMPARE(edit->palette().color(QPalette::Base), QColor(0xFF, 0xE0, 0xE0));
+        QVERIFY(!edit->toolTip().isEmpty());
+        options->ButtonOkClick();
+        QCOMPARE(form()->labelInfo()->text(), solar);
+        if (field == "MaskEditSunTimeDelta") {
+            QCOMPARE(form()->statusPanelText(0), QStringLiteral("Не число: поправка «%1»").arg(text));
+            options->show();
+            edit->setText(QStringLiteral("00:00:00"));
+            sign->setText(QStringLiteral("-"));
+            options->ButtonOkClick();
+            QCOMPARE(form()->statusPanelText(0), QStringLiteral("Поправка: +00:00:00"));
+        }
+    }
+
+    // Choosing a zone offers the longitude of its principal place; the offer is taken with a click.
+    void zoneChangeOffersItsLongitude() {
+        TOptionsForm* options = form()->optionsForm();
+        options->show();
+        auto* longitude = options->findChild<QLineEdit*>(QStringLiteral("MaskEditDolg"));
+        longitude->setText(QStringLiteral("37.37"));
+        auto* offer = options->findChild<QWidget*>(QStringLiteral("LongitudeOffer"));
+        QVERIFY(offer->isHidden());
+        options->findChild<QComboBox*>(QStringLiteral("ComboBoxTZ"))->setEditText(QStringLiteral("Asia/Novosibirsk"));
+        QVERIFY(!offer->isHidden());
+        QVERIFY2(offer->findChild<QLabel*>()->text().endsWith(QStringLiteral("+82.55")),
+                 qPrintable(offer->findChild<QLabel*>()->text()));
+        QCOMPARE(longitude->text(), QStringLiteral("37.37")); // nothing changes without the user
+        offer->findChild<QPushButton*>(QStringLiteral("ButtonTakeLongitude"))->click();
+        QCOMPARE(longitude->text(), QStringLiteral("82.55"));
+        QVERIFY(offer->isHidden());
+        options->ButtonOkClick();
+    }
+
+    // «предупреждать о дате вне диапазона»: a date outside 1900–2100 is flagged in the status bar.
+    void dateOutsideTheWellFoundedYearsIsFlagged() {
+        QLabel* flag = form()->rangeWarningPanel();
+        QVERIFY(flag->isHidden());
+        setMoment(QDate(1850, 5, 14), QTime(12, 0));
+        QVERIFY(flag->isVisible());
+        auto* option = form()->optionsForm()->findChild<QCheckBox*>(QStringLiteral("DataCheckCheckBox"));
+        QVERIFY(option->isChecked());
+        option->setChecked(false);
+        form()->optionsForm()->ButtonOkClick();
+        QVERIFY(flag->isHidden());
+    }
+
+    // The keyboard reaches every command: each menu item has an underlined letter of its own within
+    // its menu, Alt alone and Alt+F open the menu bar, F1 is About.
+    void menusAreReachedFromTheKeyboard() {
+        std::function<void(QMenu*, const QString&)> check;
+        const auto mnemonics = [&](const QList<QAction*>& actions, const QString& where) {
+            QSet<QChar> letters;
+            for (QAction* action : actions) {
+                if (action->isSeparator() || !action->isVisible()) continue;
+                const QString text = action->text();
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(where + ": " + text));
+                const QChar letter = text[amp + 1].toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(where + ": " + text));
+                letters.insert(letter);
+                if (action->menu()) check(action->menu(), text);
+            }
+        };
+        check = [&](QMenu* menu, const QString& where) { mnemonics(menu->actions(), where); };
+        mnemonics(form()->menuBar()->actions(), QStringLiteral("menu bar"));
+        QCOMPARE(form()->findChild<QAction*>(QStringLiteral("MenuItemAbout"))->shortcut(), QKeySequence(Qt::Key_F1));
+
+        QMenu* file = form()->menuBar()->actions().value(0)->menu();
+        QTest::keyClick(form(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+        // Alt alone: the menu bar's own navigation, whatever the style's habit (seen under X).
+        QVERIFY(form()->menuBar()->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, form()->menuBar()));
+    }
+
+    // Escape closes every secondary window, as it closes the settings.
+    void escapeClosesTheSecondaryWindows_data() {
+        QTest::addColumn<QString>("window");
+        for (const char* name : {"search", "interpretation", "reference", "chao qi", "settings"}) QTest::newRow(name) << name;
+    }
+    void escapeClosesTheSecondaryWindows() {
+        QFETCH(QString, window);
+        QWidget* shown = nullptr;
+        if (window == "search") {
+            form()->MenuItemSearchClick();
+            shown = form()->searchWindow();
+        } else if (window == "interpretation") {
+            shown = program_->interpretationForm();
+            shown->show();
+        } else if (window == "reference") {
+            form()->MenuItemChaiBuTableClick();
+            shown = program_->infoForm();
+        } else if (window == "chao qi") {
+            form()->MenuItemStartClick();
+            shown = program_->startForm();
+        } else {
+            form()->MenuItemOptionsClick();
+            shown = form()->optionsForm();
+        }
+        QVERIFY(shown->isVisible());
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QWidget* focus = shown->focusWidget() ? shown->focusWidget() : shown;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_VERIFY(!shown->isVisible());
     }
 
     // A change of the inputs that the chart does not show yet dims it under the message until a
@@ -572,7 +748,7 @@ private slots:
         else if (change == "exact terms" || change == "true solar time") {
             options->show();
             box(change == "exact terms" ? "CheckBoxExactTerms" : "CheckBoxTrueSolarTime")->setChecked(true);
-            options->hide();
+            options->ButtonOkClick();
         } else if (change == "ring closed in settings") {
             box("DiShenCheckBox")->setChecked(true);
             options->ButtonOkClick();
@@ -677,6 +853,21 @@ private slots:
         form()->ButtonBuildClick();
         QCOMPARE(chartText(), chart);
     }
+    // The term's start is shown in the zone's clock at the term's own instant: 春分 2010 fell a week
+    // before Moscow's change to summer time, and reads the same on either side of it.
+    void termStartKeepsItsClockAcrossADaylightChange() {
+        TOptionsForm* options = form()->optionsForm();
+        options->findChild<QComboBox*>(QStringLiteral("ComboBoxTZ"))->setEditText(QStringLiteral("Europe/Moscow"));
+        options->ButtonOkClick();
+        QStringList shown;
+        for (const QTime& time : {QTime(1, 0), QTime(3, 0), QTime(5, 57)}) {
+            setMoment(QDate(2010, 3, 28), time);
+            shown << form()->statusPanelText(1);
+        }
+        QVERIFY2(shown[0].startsWith(QStringLiteral("春分 20.03.2010 20:")), qPrintable(shown[0]));
+        QCOMPARE(shown[1], shown[0]);
+        QCOMPARE(shown[2], shown[0]);
+    }
     void repeatedTimeTakesTheEarlierInstant() {
         TOptionsForm* options = form()->optionsForm();
         options->findChild<QComboBox*>(QStringLiteral("ComboBoxTZ"))->setEditText(QStringLiteral("Europe/Moscow"));
@@ -696,6 +887,7 @@ private slots:
         const int chartHeight = form()->mainRichMemo()->height();
         for (const bool shown : {true, false}) {
             option->setChecked(shown);
+            form()->optionsForm()->ButtonOkClick();
             QApplication::processEvents();
             QCOMPARE(form()->navigator()->isVisible(), shown);
             QCOMPARE(form()->height(), windowHeight + (shown ? Scaled(30) : 0));
@@ -791,9 +983,12 @@ private slots:
         QVERIFY(box);
         QVERIFY(form()->navigator()->isHidden());
         box->setChecked(true);
+        QVERIFY(form()->navigator()->isHidden()); // applied when the settings close
+        form()->optionsForm()->ButtonOkClick();
         QVERIFY(form()->navigator()->isVisible());
         QCOMPARE(form()->navigator()->toolTip(), form()->labelInfo()->text() + ' ' + form()->labelYuan()->text());
         box->setChecked(false);
+        form()->optionsForm()->ButtonOkClick();
         QVERIFY(form()->navigator()->isHidden());
     }
 
@@ -1018,6 +1213,7 @@ private slots:
     void navigatorShowsFullMonthNames() {
         auto* box = form()->optionsForm()->findChild<QCheckBox*>(QStringLiteral("DateNavigatorCheckBox"));
         box->setChecked(true);
+        form()->optionsForm()->ButtonOkClick();
         MonthYearNavigator* nav = form()->navigator();
         QVERIFY(nav->autoFillBackground());
         QComboBox* months = nav->monthList();
@@ -1098,6 +1294,48 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
                 std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                              [](QWidget* w) { return qobject_cast<TMainForm*>(w) != nullptr; }));
+        startProgram(); // for cleanup
+    }
+
+    // A lock file of another user (planted where the lock is looked for) is never taken over and
+    // is reported as such, not as a running instance.
+    void otherUsersLockIsReportedAsSuch() {
+        if (geteuid() != 0) QSKIP("giving a file to another user needs root");
+        const QString lockPath = QDir(fixture_.runtimeFolder()).filePath(QStringLiteral("planted.lock"));
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("2147483646\nZorkan\n" + QSysInfo::machineHostName().toUtf8() + "\n"); // would be stale
+        file.close();
+        QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), 54321, 54321), 0);
+        SingleInstanceGuard guard(lockPath);
+        QCOMPARE(guard.tryAcquire(), SingleInstanceGuard::Outcome::OtherUsersLock);
+        QVERIFY(QFile::exists(lockPath));
+        QVERIFY(otherUsersLockMessage(lockPath).contains(lockPath));
+        QFile::remove(lockPath);
+    }
+
+    // The lock's name is the user's alone: in the runtime folder, else in a folder of the user's
+    // own; the shared temporary folder only with the user id in the name.
+    void lockNameIsNeverShared() {
+        const QString path = SingleInstanceGuard::defaultLockPath();
+        const QString folder = QFileInfo(path).absolutePath();
+        if (folder == QDir::tempPath()) {
+            QVERIFY2(path.contains(QString::number(geteuid())), qPrintable(path));
+        } else {
+            QCOMPARE(QFileInfo(folder).ownerId(), static_cast<uint>(geteuid()));
+        }
+    }
+
+    // SIGTERM ends the program as F10 does: no question, the settings written, the lock released.
+    void terminationSignalSavesAndReleases() {
+        program_.reset();
+        QFile::remove(configFilePath());
+        QTimer::singleShot(200, [] { ::raise(SIGTERM); });
+        const int code = runZorkan(*qApp, [](const QString&) {});
+        QCOMPARE(code, 0);
+        QVERIFY(QFile::exists(configFilePath()));
+        SingleInstanceGuard after;
+        QVERIFY(after.acquire());
         startProgram(); // for cleanup
     }
 

@@ -1,7 +1,12 @@
 // The settings window: automatic and manual solar-time correction, the sign fields, the zone
 // minutes, the enabling rules, and restoring section "circle" of "calc.conf".
+#include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,6 +43,16 @@ void writeConfigText(const QByteArray& text) {
     QFile file(configFilePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
+}
+
+// Typed as a keyboard types it, letters beyond ASCII too (QTest::keyClicks takes ASCII only).
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // Fixed clocks: the computer's wall clock with its UTC offset.
@@ -137,8 +152,8 @@ private slots:
 
         QCOMPARE(w->field("EditSunTimeDeltaSign")->text(), sign);
         QCOMPARE(w->field("MaskEditSunTimeDelta")->text(), magnitude);
-        QCOMPARE(w->form->sessionSettings().correction.sign * w->form->sessionSettings().correction.magnitudeSeconds, correctionSeconds);
-        QCOMPARE(w->form->sessionSettings().zoneOffsetMinutes, parseFixedNumber(zoneMinutes.toStdString()).value_or(0.0));
+        QCOMPARE(w->form->pendingSettings().correction.sign * w->form->pendingSettings().correction.magnitudeSeconds, correctionSeconds);
+        QCOMPARE(w->form->pendingSettings().zoneOffsetMinutes, parseFixedNumber(zoneMinutes.toStdString()).value_or(0.0));
         QCOMPARE(status.count(), 0); // the status panel follows only on "Закрыть"
 
         w->form->show();
@@ -157,11 +172,11 @@ private slots:
         longitude->setText("37.37");
         QVERIFY(!w->form->inputProblem());
         const QColor normal = longitude->palette().color(QPalette::Base);
-        const SignedSpan before = w->form->sessionSettings().correction;
+        const SignedSpan before = w->form->pendingSettings().correction;
         QSignalSpy status(w->form.get(), &TOptionsForm::statusPanel0Changed);
         longitude->setText("37;37");
         QCOMPARE(w->field("MaskEditSunTimeDelta")->text(), QString("00:29:32"));
-        QVERIFY(w->form->sessionSettings().correction == before);
+        QVERIFY(w->form->pendingSettings().correction == before);
         // Not silently ignored: the field is marked and the status panel names it.
         QVERIFY(longitude->palette().color(QPalette::Base) != normal);
         QCOMPARE(w->form->inputProblem().value_or(QString()), QString("Не число: долгота «37;37»"));
@@ -169,7 +184,7 @@ private slots:
         QCOMPARE(status.at(0).at(0).toString(), QString("Не число: долгота «37;37»"));
         // The zone minutes are still taken (as 0), and named too.
         zone->setText("abc");
-        QCOMPARE(w->form->sessionSettings().zoneOffsetMinutes, 0.0);
+        QCOMPARE(w->form->pendingSettings().zoneOffsetMinutes, 0.0);
         QCOMPARE(w->field("MaskEditSunTimeDelta")->text(), QString("00:29:32"));
         QVERIFY(zone->palette().color(QPalette::Base) != normal);
         QCOMPARE(w->form->inputProblem().value_or(QString()), QString("Не число: долгота «37;37», зона в минутах «abc»"));
@@ -236,7 +251,7 @@ private slots:
         if (escape) QTest::keyClick(w->field("MaskEditSunTimeDelta"), Qt::Key_Escape);
         else w->form->close();
         QVERIFY(w->form->isHidden());
-        QVERIFY(w->form->sessionSettings().correction == (SignedSpan{1, 3600}));
+        QVERIFY(w->form->pendingSettings().correction == (SignedSpan{1, 3600}));
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.at(0).at(0).toString(), QString("Поправка: +01:00:00"));
         QCOMPARE(recompute.count(), 1);
@@ -275,7 +290,7 @@ private slots:
         w->field("MaskEditDolg")->setText("360"); // 24 hours of time
         QCOMPARE(shown, QString(kInvalidTimeMessage));
         QCOMPARE(w->field("MaskEditSunTimeDelta")->text(), QString("20:00:00"));
-        QCOMPARE(w->form->sessionSettings().correction.magnitudeSeconds, 20 * 3600);
+        QCOMPARE(w->form->pendingSettings().correction.magnitudeSeconds, 20 * 3600);
     }
 
     void manualCorrection() {
@@ -305,7 +320,7 @@ private slots:
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.at(0).at(0).toString(), QString("Поправка: +00:10:00"));
         QCOMPARE(recompute.count(), 1);
-        QVERIFY(w->form->sessionSettings().correction == (SignedSpan{1, 600}));
+        QVERIFY(w->form->pendingSettings().correction == (SignedSpan{1, 600}));
         QCOMPARE(w->form->solarTimeSettings().manualCorrection, true);
 
         // A magnitude that is not a time changes neither the correction nor the panel, but the
@@ -314,7 +329,7 @@ private slots:
         w->form->ButtonOkClick();
         QCOMPARE(status.count(), 1);
         QCOMPARE(recompute.count(), 2);
-        QVERIFY(w->form->sessionSettings().correction == (SignedSpan{1, 600}));
+        QVERIFY(w->form->pendingSettings().correction == (SignedSpan{1, 600}));
 
         // Back to automatic: the correction is computed again and the fields are locked.
         w->box("CheckBoxManualTime")->setChecked(false);
@@ -329,10 +344,10 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
         QTest::newRow("letter into the correction sign") << "EditSunTimeDeltaSign" << "a" << "";
-        QTest::newRow("minus then plus keeps the minus") << "EditSunTimeDeltaSign" << "-+" << "-";
+        QTest::newRow("minus then plus: the plus") << "EditSunTimeDeltaSign" << "-+" << "+";
         QTest::newRow("point is accepted") << "EditSunTimeDeltaSign" << "." << ".";
         QTest::newRow("letters and digits into the longitude sign") << "MaskEditDolgSign" << "a1-b" << "-";
-        QTest::newRow("longitude sign keeps what it is given") << "MaskEditDolgSign" << "+-" << "+-";
+        QTest::newRow("longitude sign: the last sign typed") << "MaskEditDolgSign" << "+-" << "-";
     }
     void signFields() {
         QFETCH(QString, field);
@@ -373,9 +388,9 @@ private slots:
         w->get<QComboBox>("ComboBoxTZ")->setEditText(zone);
         QCOMPARE(w->field("MaskEditTZ")->text(), zoneMinutes);
         // The new minutes run the correction rule.
-        QCOMPARE(w->form->sessionSettings().zoneOffsetMinutes, zoneMinutes.toDouble());
+        QCOMPARE(w->form->pendingSettings().zoneOffsetMinutes, zoneMinutes.toDouble());
         const double expected = 120 + zoneMinutes.toDouble();
-        QCOMPARE(w->form->sessionSettings().correction.sign * w->form->sessionSettings().correction.magnitudeSeconds, qRound(expected * 60));
+        QCOMPARE(w->form->pendingSettings().correction.sign * w->form->pendingSettings().correction.magnitudeSeconds, qRound(expected * 60));
         QCOMPARE(QString::fromStdString(w->form->solarTimeSettings().zoneName), zone);
     }
 
@@ -417,6 +432,52 @@ private slots:
         QCOMPARE(w->field("MaskEditTZ")->text(), QString("-540"));
     }
 
+    // «Место»: the typed beginning offers cities; choosing one sets the zone (and so the zone
+    // minutes) and the longitude together, and says what it set. A name of several places or of
+    // none sets nothing.
+    void placeSetsZoneAndLongitude() {
+        auto w = makeWindow(clockAt(2024, 6, 15, 0));
+        w->form->show();
+        w->form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->form.get()));
+        QLineEdit* place = w->field("EditPlace");
+        place->setFocus();
+        typeText(place, QStringLiteral("Новос"));
+        QAbstractItemModel* offered = place->completer()->completionModel();
+        QVERIFY(offered->rowCount() > 0);
+        QCOMPARE(offered->index(0, 0).data().toString(), QString("Новосибирск, Россия"));
+        QTest::keyClick(place->completer()->popup(), Qt::Key_Down);
+        QTest::keyClick(place->completer()->popup(), Qt::Key_Return);
+        QCOMPARE(place->text(), QString("Новосибирск, Россия"));
+        QCOMPARE(w->get<QComboBox>("ComboBoxTZ")->currentText(), QString("Asia/Novosibirsk"));
+        QCOMPARE(w->field("MaskEditTZ")->text(), QString("-420"));
+        QCOMPARE(w->field("MaskEditDolgSign")->text(), QString("+"));
+        QCOMPARE(w->field("MaskEditDolg")->text(), QString("82.56"));
+        QCOMPARE(w->get<QLabel>("LabelPlaceApplied")->text(), QString("Установлено: пояс Asia/Novosibirsk, долгота +82.56"));
+        QCOMPARE(w->form->sessionSettings().placeName, std::string("Новосибирск, Россия"));
+
+        // A whole name typed in Latin, then Enter; west longitudes take the sign "-".
+        place->clear();
+        QTest::keyClicks(place, "new york");
+        place->completer()->popup()->hide();
+        QTest::keyClick(place, Qt::Key_Return);
+        QCOMPARE(place->text(), QString("Нью-Йорк, США"));
+        QCOMPARE(w->get<QComboBox>("ComboBoxTZ")->currentText(), QString("America/New_York"));
+        QCOMPARE(w->field("MaskEditDolgSign")->text(), QString("-"));
+        QCOMPARE(w->field("MaskEditDolg")->text(), QString("74.00"));
+
+        for (const char* name : {"Springfield", "Qqxyzzy"}) {
+            place->clear();
+            QTest::keyClicks(place, name);
+            place->completer()->popup()->hide();
+            QTest::keyClick(place, Qt::Key_Return);
+            QCOMPARE(w->get<QComboBox>("ComboBoxTZ")->currentText(), QString("America/New_York"));
+            QCOMPARE(w->field("MaskEditDolg")->text(), QString("74.00"));
+            QVERIFY(!w->get<QLabel>("LabelPlaceApplied")->text().startsWith("Установлено"));
+        }
+        place->completer()->popup()->hide();
+    }
+
     void buttonLocal_data() {
         QTest::addColumn<int>("offsetSeconds");
         QTest::addColumn<QString>("zoneMinutes");
@@ -435,7 +496,7 @@ private slots:
         w->get<QPushButton>("ButtonLocal")->click();
         QCOMPARE(combo->currentText(), QString());
         QCOMPARE(w->field("MaskEditTZ")->text(), zoneMinutes);
-        QCOMPARE(w->form->sessionSettings().zoneOffsetMinutes, zoneMinutes.toDouble());
+        QCOMPARE(w->form->pendingSettings().zoneOffsetMinutes, zoneMinutes.toDouble());
         QVERIFY(w->form->solarTimeSettings().zoneName.empty());
     }
 
@@ -529,6 +590,8 @@ private slots:
         w->box("CheckBoxManualTime")->setChecked(true);
         w->field("EditSunTimeDeltaSign")->setText("-");
         w->field("MaskEditSunTimeDelta")->setText("00:10:00");
+        // The place's name is kept; restoring it sets neither the zone nor the longitude.
+        w->field("EditPlace")->setText("Новосибирск, Россия");
         const auto before = persistedValues(*w->form);
         saveWindow(*w);
 
@@ -564,7 +627,7 @@ private slots:
         QCOMPARE(status.count(), 2); // the creation text, then the applied correction
         QCOMPARE(status.at(0).at(0).toString(), QString("Поправка: +00:00:00"));
         QCOMPARE(status.at(1).at(0).toString(), QString("Поправка: -00:29:32"));
-        QVERIFY(w->form->sessionSettings().correction == (SignedSpan{-1, 29 * 60 + 32}));
+        QVERIFY(w->form->pendingSettings().correction == (SignedSpan{-1, 29 * 60 + 32}));
     }
 
     void fileFormat_data() {
@@ -600,18 +663,18 @@ private slots:
         QVERIFY(w->field("MaskEditTZ")->toolTip().isEmpty());
 
         w->field("MaskEditTZ")->setText("-180");
-        const SignedSpan applied = w->form->sessionSettings().correction;
+        const SignedSpan applied = w->form->pendingSettings().correction;
         for (const char* text : {"1441", "-2000", "1e25"}) {
             w->field("MaskEditTZ")->setText(text);
             QVERIFY2(!w->field("MaskEditTZ")->toolTip().isEmpty(), text);
-            QCOMPARE(w->form->sessionSettings().zoneOffsetMinutes, -180.0);
-            QVERIFY(w->form->sessionSettings().correction == applied);
+            QCOMPARE(w->form->pendingSettings().zoneOffsetMinutes, -180.0);
+            QVERIFY(w->form->pendingSettings().correction == applied);
             QCOMPARE(w->field("MaskEditSunTimeDelta")->text(), QString("00:29:32"));
             QCOMPARE(w->form->solarTimeSettings().zoneMinutesText, std::string("-180")); // what a recomputation reads
         }
         w->field("MaskEditTZ")->setText("-1440");
         QVERIFY(w->field("MaskEditTZ")->toolTip().isEmpty());
-        QCOMPARE(w->form->sessionSettings().zoneOffsetMinutes, -1440.0);
+        QCOMPARE(w->form->pendingSettings().zoneOffsetMinutes, -1440.0);
     }
 
     // A damaged file starts with the defaults and is replaced at exit by a clean file, without a

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -96,7 +97,7 @@ private slots:
         const QStringList expected = {
             QStringLiteral("全局: 星伏吟"),
             QStringLiteral("1 北: 宫生门"),
-            QStringLiteral("2 西南: 宫生门 悖格 值符伏吟"),
+            QStringLiteral("2 西南: 宫生门 悖格 欢怡 值符伏吟"), // the lodged 丙 over 壬, the 仪 of 甲辰
             QStringLiteral("3 东: 宫生门"),
             QStringLiteral("4 东南: 玉女守门 鬼假 宫迫门 门入墓"),
             QStringLiteral("6 西北: 门生宫 真诈 三奇受制"),
@@ -157,9 +158,9 @@ private slots:
     void searchFillsTheTableAndOpensTheCharts() {
         auto* action = form()->findChild<QAction*>(QStringLiteral("MenuItemSearch"));
         QVERIFY(action);
-        QCOMPARE(action->text(), QStringLiteral("Поиск времени"));
+        QCOMPARE(action->text().remove(QLatin1Char('&')), QStringLiteral("Поиск времени"));
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
-        QCOMPARE(qobject_cast<QMenu*>(action->parent())->title(), QStringLiteral("Дополнительно"));
+        QCOMPARE(qobject_cast<QMenu*>(action->parent())->title().remove(QLatin1Char('&')), QStringLiteral("Дополнительно"));
         action->trigger();
         QVERIFY(search()->isVisible());
 
@@ -169,8 +170,8 @@ private slots:
             cell(0, 0) + ' ' + cell(0, 1) + ' ' + cell(0, 2) + ' ' + cell(0, 3),
             cell(1, 0) + ' ' + cell(1, 1) + ' ' + cell(1, 2) + ' ' + cell(1, 3),
         };
-        QCOMPARE(rows, QStringList({QStringLiteral("2027-01-30 15:00 2027-01-30 17:00 9 南 天遁"),
-                                    QStringLiteral("2027-02-03 05:00 2027-02-03 07:00 9 南 天遁")}));
+        QCOMPARE(rows, QStringList({QStringLiteral("30.01.2027 15:00 30.01.2027 17:00 9 南 天遁"),
+                                    QStringLiteral("03.02.2027 05:00 03.02.2027 07:00 9 南 天遁")}));
         QVERIFY(search()->statusLabel()->text().contains(QStringLiteral("Найдено: 2")));
         QCOMPARE(search()->progressBar()->value(), search()->progressBar()->maximum());
 
@@ -183,6 +184,29 @@ private slots:
         QCOMPARE(form()->timeEdit()->time(), QTime(15, 0));
         QVERIFY(panelLines().last().startsWith(QStringLiteral("9 南: ")));
         QVERIFY(panelLines().last().contains(QStringLiteral("天遁")));
+        // What was searched for shows: palace 9 outlined on the chart, first on the line with 天遁 leading.
+        QCOMPARE(form()->mainRichMemo()->markedPalace(), 9);
+        QVERIFY(form()->mainRichMemo()->findChild<QWidget*>(QStringLiteral("PalaceMark"))->isVisible());
+        QCOMPARE(form()->formationsPanel()->itemTexts().mid(0, 2), QStringList({QStringLiteral("9 南:"), QStringLiteral("天遁")}));
+        const QRect cell = form()->mainRichMemo()->palaceRect(9);
+        const QRect chart = form()->mainRichMemo()->viewport()->rect();
+        QVERIFY(cell.center().x() > chart.center().x() - cell.width() / 2 && cell.center().x() < chart.center().x() + cell.width() / 2);
+        QVERIFY(cell.top() > 0 && cell.bottom() < chart.center().y()); // the south is drawn at the top
+        // The line is a tab stop: Enter (or a click) opens the formations with their meanings.
+        FormationsPanel* line = form()->formationsPanel();
+        QCOMPARE(line->focusPolicy(), Qt::StrongFocus);
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY(line->details() && line->details()->isVisible());
+        const QString meanings = line->details()->findChild<QTextBrowser*>()->toPlainText();
+        QVERIFY2(meanings.startsWith(QStringLiteral("9 南 — юг (дом 9)")), qPrintable(meanings));
+        QVERIFY2(meanings.section(QLatin1Char('\n'), 1, 1).trimmed().startsWith(QStringLiteral("天遁 — Небесный проход (благоприятная): ")),
+                 qPrintable(meanings));
+        QTest::keyClick(line->details(), Qt::Key_Escape);
+        QVERIFY(!line->details()->isVisible());
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(line->details()->isVisible());
+        line->details()->close();
 
         // The family chosen since is put back to the one searched with.
         form()->familyChooser()->setCurrentIndex(7);
@@ -276,10 +300,12 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
-                                            "start,end,palace,formations\r\n"
-                                            "2027-01-30 15:00,2027-01-30 17:00,9,天遁\r\n"
-                                            "2027-02-03 05:00,2027-02-03 07:00,9,天遁\r\n"));
+                                            "start,end,palace,formations,formations_ru\r\n"
+                                            "2027-01-30 15:00,2027-01-30 17:00,9,天遁,\"Небесный проход\"\r\n"
+                                            "2027-02-03 05:00,2027-02-03 07:00,9,天遁,\"Небесный проход\"\r\n"));
         QVERIFY(errors_.isEmpty());
+        QVERIFY2(search()->statusLabel()->text().startsWith(QStringLiteral("Сохранено 2 строк")),
+                 qPrintable(search()->statusLabel()->text()));
 
         // A folder that does not exist: the error names the file, nothing is written.
         const QString missing = files_.filePath(QStringLiteral("no such folder/hits.csv"));

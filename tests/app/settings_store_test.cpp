@@ -84,8 +84,8 @@ private slots:
         // The settings window's list: 31 properties, the exact-terms, true-solar-time and
         // build-at-once options, the zone name restored last.
         const auto circle = persistedProperties(kCirclePersisted);
-        QCOMPARE(int(circle.size()), 34);
-        QCOMPARE(circle.back().component, QString("ComboBoxTZ"));
+        QCOMPARE(int(circle.size()), 35);
+        QCOMPARE(circle.back().component, QString("EditPlace"));
         QCOMPARE(circle[9].component + "." + circle[9].property, QString("EditSunTimeDeltaSign.Color"));
         QCOMPARE(circle[11].component + "." + circle[11].property, QString("EditSunTimeDeltaSign.Text"));
     }

@@ -36,7 +36,6 @@ TEST(Recompute, BeforeTheSettingsWindowSolarTimeIsCivilTimeAndUtcIsKept) {
     EXPECT_EQ(r.state.solarDayDate, (CivilDate{2021, 1, 16}));
     EXPECT_EQ(r.state.dayIndex.value(), 0);
     EXPECT_EQ(*r.publish.pillarChooserItem, 1);
-    EXPECT_FALSE(r.state.busy);
 
     in.time = {22, 59};
     const RecomputeResult before = recomputeCalendar(in, previous, realZones());
@@ -107,7 +106,6 @@ TEST(Recompute, RefusalsStopWhereTheyHappen) {
     previous.utcInstant = UtcInstant(1000);
     previous.dayIndex = DayIndex(7);
     previous.longitudeOffset = SignedSpan{1, 60};
-    previous.busy = true;
 
     // A wall-clock time skipped by the zone.
     RecomputeInput in = inputAt({2021, 3, 28}, {2, 30});
@@ -121,7 +119,6 @@ TEST(Recompute, RefusalsStopWhereTheyHappen) {
     EXPECT_EQ(r.state.utcInstant, previous.utcInstant);
     EXPECT_EQ(r.state.dayIndex, previous.dayIndex);
     EXPECT_FALSE(r.publish.pillarsText);
-    EXPECT_FALSE(r.state.busy);
 
     // A solar time that falls into the gap is no refusal: the user never typed it, and the zone's
     // offset is the one in force just before the gap (CET, 60 minutes ahead).
@@ -137,7 +134,6 @@ TEST(Recompute, RefusalsStopWhereTheyHappen) {
     EXPECT_NEAR(r.state.solarTime.days, civil({2021, 3, 28}, {2, 30}), 1e-9);
     EXPECT_EQ(r.state.zoneOffsetMinutes, -60);
     EXPECT_TRUE(r.publish.correctionText && r.publish.solarTime && r.publish.pillarsText);
-    EXPECT_FALSE(r.state.busy);
 
     // The same in New York with an automatic correction for 74° W: 03:30 EDT is 07:30 UTC, solar
     // time 02:34 lies in the gap, and EST (300 minutes behind) is the offset before it.
@@ -157,7 +153,6 @@ TEST(Recompute, RefusalsStopWhereTheyHappen) {
     r = recomputeCalendar(in, previous, realZones());
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.state.longitudeOffset, previous.longitudeOffset);
-    EXPECT_FALSE(r.state.busy);
 
     // An unparsable longitude keeps the previous offset and goes on.
     in.settings.longitudeText = "east";

@@ -92,6 +92,30 @@ TEST(TermCrossingCache, DynamicalTimeStepsAndCrossings) {
     expectSameInEveryOrder(expectedFor(instants, TermClock::DynamicalTime), TermClock::DynamicalTime);
 }
 
+// A term whose crossing lies within a second of a whole UTC minute: the Sun decides its first
+// grid point once, and every later moment of the term on that grid (and on a grid 17 s off it, a
+// zone's mean local time) gets the grid point a fresh search gives, bit for bit.
+TEST(TermCrossingCache, ATermStartingNearAWholeMinuteAnswersAsFreshSearches) {
+    int nearWholeMinute = 0;
+    const std::vector<TermCrossing> crossings = termCrossingsInYears(2020, 2035).value();
+    for (const TermCrossing& c : crossings) {
+        const double minute = std::round(c.instant.days * 1440) / 1440;
+        if (std::fabs(c.instant.days - minute) >= kSecond) continue;
+        ++nearWholeMinute;
+        for (double gridOffset : {0.0, 17 * kSecond}) {
+            TermCrossingCache cache;
+            for (double x = minute + gridOffset - kMinute * 600; x < minute + 3; x += 7 * kMinute) {
+                const UtcInstant u(x);
+                const std::optional<TermAt> got = cache.termAt(u);
+                ASSERT_TRUE(got);
+                EXPECT_EQ(got->start.days, FindTermStart(u)->days) << formatDateTime(x, true);
+                EXPECT_EQ(got->pillars.term, CalcTermAndPillars(u).term) << formatDateTime(x, true);
+            }
+        }
+    }
+    EXPECT_GT(nearWholeMinute, 3);
+}
+
 // Crossings kept by the listing of a year's terms answer as fresh searches do, next to each crossing
 // and ten days after it (what the terms command asks), for both clocks.
 TEST(TermCrossingCache, CrossingsKeptByTheYearsListingAnswerAsFreshSearches) {

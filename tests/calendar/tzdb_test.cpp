@@ -538,6 +538,34 @@ TEST(TzDatabase, LoadingOneZoneMakesTheWholeLoadsChoices) {
     EXPECT_EQ(std::get<double>(dup.offsetMinutesAt(UtcInstant(at("2021-01-01 00:00:00")), "T/FirstDangling")), -240);
 }
 
+// Links naming links: a chain resolves to its zone up to 32 links long and is dangling beyond,
+// whichever way the lines are listed, for the whole folder and for one zone alike. A planted file of
+// 50 000 chained links once took minutes (each round of the one-zone load found one more name).
+TEST(TzDatabase, LinkChainsHaveALimitAndResolveInOnePass) {
+    constexpr int kLinks = 50000;
+    for (const bool fromFarEnd : {true, false}) {
+        SCOPED_TRACE(fromFarEnd ? "listed from the far end" : "listed from the zone");
+        TempFolder folder;
+        std::string lines = "Z T/Zone 3:00 - X\n";
+        // T/L<k> names T/L<k-1>, T/L1 the zone: T/L<k> is k links from it.
+        for (int n = 1; n <= kLinks; ++n) {
+            const int k = fromFarEnd ? kLinks + 1 - n : n;
+            lines += "L " + (k == 1 ? std::string("T/Zone") : "T/L" + std::to_string(k - 1)) + " T/L" + std::to_string(k) + "\n";
+        }
+        folder.write("links", lines);
+        const TzDatabase whole = TzDatabase::loadFolder(folder.path());
+        for (const auto& [name, resolves] :
+             {std::pair{"T/L1", true}, {"T/L32", true}, {"T/L33", false}, {"T/L50000", false}}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(whole.exists(name), resolves);
+            const TzDatabase one = TzDatabase::loadZone(folder.path(), name);
+            EXPECT_EQ(one.exists(name), resolves);
+            if (resolves)
+                EXPECT_EQ(std::get<double>(one.offsetMinutesAt(UtcInstant(at("2021-01-01 00:00:00")), name)), -180);
+        }
+    }
+}
+
 // --- Many rules ---------------------------------------------------------------------------------
 
 using test_support::manyRulesSource;

@@ -2,6 +2,8 @@
 // the atomic writer, run as a user would run them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "document/plain_text.h"
 #include "document/rtf.h"
 #include "support/cli_runner.h"
@@ -45,9 +47,17 @@ TEST_F(FilesCli, ChartAsRtfHoldsTheTextChartWithItsColours) {
     ASSERT_EQ(cli("chart " + kMoment + " --output '" + at("c.txt") + "'").status, 0);
     const CliRun r = cli("chart " + kMoment + " --output '" + at("c.RTF") + "'");
     ASSERT_EQ(r.status, 0) << r.out;
-    const RtfReadResult rtf = readRtf(readFile(dir / "c.RTF"));
+    RtfReadResult rtf = readRtf(readFile(dir / "c.RTF"));
     ASSERT_TRUE(rtf.text) << rtf.error;
-    EXPECT_EQ(rtf.text->lines(), splitLines(readFile(dir / "c.txt")));
+    // The caption first (three lines and an empty one), then the chart as the text file holds it.
+    constexpr size_t kCaptionLines = 4;
+    const std::vector<std::string> lines = rtf.text->lines();
+    ASSERT_GT(lines.size(), kCaptionLines);
+    EXPECT_EQ(lines[0], "16.01.2021 12:00 · пояс Europe/Moscow · долгота +37.37");
+    EXPECT_EQ(lines[1].rfind("拆补法 · 小寒 · ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("格局: ", 0), 0u) << lines[2];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + kCaptionLines, lines.end()), splitLines(readFile(dir / "c.txt")));
+    rtf.text->paragraphs.erase(rtf.text->paragraphs.begin(), rtf.text->paragraphs.begin() + kCaptionLines);
     bool highlighted = false, maroon = false;
     for (const Paragraph& p : rtf.text->paragraphs) {
         EXPECT_EQ(p.alignment, Alignment::Centre);
@@ -72,7 +82,19 @@ TEST_F(FilesCli, DayWritesTheTwelveChartsInOrder) {
     ASSERT_TRUE(rtf.text) << rtf.error;
     const std::string text = readFile(dir / "day.txt");
     const std::vector<std::string> lines = splitLines(text);
-    EXPECT_EQ(rtf.text->lines(), lines);
+    // In the RTF each chart follows its caption, which names its time; the text file holds the
+    // charts alone, as the loader reads them.
+    constexpr size_t kCaptionLines = 4;
+    const std::vector<std::string> rtfLines = rtf.text->lines();
+    ASSERT_EQ(rtfLines.size(), 12u * (kCaptionLines + 14u));
+    for (size_t k = 0; k < 12; ++k) {
+        char time[8];
+        std::snprintf(time, sizeof time, "%02zu:10", 2 * k);
+        EXPECT_NE(rtfLines[k * (kCaptionLines + 14)].find(time), std::string::npos) << rtfLines[k * (kCaptionLines + 14)];
+        EXPECT_EQ(std::vector<std::string>(rtfLines.begin() + k * (kCaptionLines + 14) + kCaptionLines,
+                                           rtfLines.begin() + (k + 1) * (kCaptionLines + 14)),
+                  std::vector<std::string>(lines.begin() + k * 14, lines.begin() + (k + 1) * 14));
+    }
     ASSERT_EQ(lines.size(), 12u * 14u);
     EXPECT_EQ(text, plainTextBytes(lines)); // CR LF after each line, nothing else
     std::string pillars;

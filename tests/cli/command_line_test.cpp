@@ -1,6 +1,9 @@
 // The command line as a user meets it: refusals of bad input with one short line and a non-zero
 // exit, output errors, and the help of every subcommand from its option table.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <fstream>
+#include <filesystem>
 
 #include <cstdio>
 #include <string>
@@ -62,6 +65,11 @@ TEST(CommandLine, BadInputIsRefusedWithOneLine) {
         {"calendar" + kMoment + " --zone-minutes 0x10" + kTz, 2, "bad --zone-minutes '0x10'"},
         {"chart" + kMoment + " --longitude 37.37E" + kTz, 2, "bad --longitude '37.37E'"},
         {"calendar" + kMoment + " --longitude-sign west" + kTz, 2, "bad --longitude-sign 'west'"},
+        // Places the gazetteer does not know, or knows several of; a place with a zone of its own.
+        {"calendar" + kMoment + " --place Atlantida" + kTz, 2, "unknown place 'Atlantida'"},
+        {"chart" + kMoment + " --place Springfield" + kTz, 2,
+         "place 'Springfield' is ambiguous: Springfield, United States of America (Missouri); "},
+        {"day --date 2021-01-16 --place Novosibirsk --zone Europe/Moscow" + kTz, 2, "leave out --zone"},
         // Refusals name the reason in English.
         {"calendar" + kMoment + " --longitude 400" + kTz, 1, "correction would reach a day"},
         {"chart" + kMoment + " --ju 0" + kTz, 1, "chart not built: no Ju chosen (--ju)"},
@@ -99,12 +107,50 @@ CliRun withFullDisk(const std::string& arguments) {
 TEST(CommandLine, OutputThatCannotBeWrittenFails) {
     // The long listings stop at the first write that fails (here after the first buffer of output,
     // not after some centuries of terms), and the reason is said once.
-    for (const std::string& args : {std::string("zones") + kTz, std::string("sun --jd 2451545"), "chart" + kMoment + kTz,
-                                    std::string("terms --from 100 --to 9999"), std::string("lunar --from 0100-01-01 --to 9999-12-31")}) {
+    for (const std::string& args :
+         {std::string("zones") + kTz, std::string("sun --jd 2451545"), "chart" + kMoment + kTz,
+          std::string("terms --from 100 --to 9999"), std::string("lunar --from 0100-01-01 --to 9999-12-31"),
+          "find --from 2021-01-01 --to 2021-12-31 --door 開" + kTz, "day --from 2021-01-01 --to 2021-01-31" + kTz,
+          "day --from 2021-01-01 --to 2021-01-31 --json" + kTz, "tz" + kTz + " < /dev/zero",
+          "chart --moments - --zone Europe/Moscow" + kTz + " < '" + std::string(ZORKAN_FIXTURES_DIR) + "/moments.txt'"}) {
         const CliRun r = withFullDisk(args);
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_EQ(r.out, "zorkan-cli: error: cannot write standard output: No space left on device\n") << args;
     }
+}
+
+// The questions tz reads from standard input: a line beyond 64 bytes (an endless one from a
+// device among them) is answered with an error naming it and ends the questions (exit 1); lines
+// before it are answered as they come.
+TEST(CommandLine, ZoneQuestionsHaveALineLimit) {
+    const std::string tz = std::string("'") + ZORKAN_CLI_PATH + "' tz" + kTz;
+    CliRun r = zorkan::test_support::runShell(tz + " < /dev/zero");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "error: line 1 is longer than 64 bytes; no more lines are read\n");
+    r = zorkan::test_support::runShell("printf 'Europe/Moscow\\t2021-06-01 12:00:00\\n%070d\\nEurope/Moscow\\t2021-06-01 12:00:00\\n' 0 | " + tz);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "ok 2021-06-01 09:00:00\nerror: line 2 is longer than 64 bytes; no more lines are read\n");
+}
+
+// A time-zone folder another user planted in a shared sticky folder (the working folder here) is
+// skipped with a warning naming it; the program's own one answers. Needs root to plant as another.
+TEST(CommandLine, PlantedTimeZonesAreSkippedWithAWarning) {
+    if (geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
+    namespace fs = std::filesystem;
+    const fs::path shared = fs::temp_directory_path() / "zorkan_planted_tzdata";
+    fs::remove_all(shared);
+    fs::create_directories(shared / "tzdata");
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    std::ofstream((shared / "tzdata" / "tzdata.zi").string()) << "# version evil\nZ Europe/Moscow 7 - XXX\n";
+    for (const fs::path& p : {shared / "tzdata", shared / "tzdata" / "tzdata.zi"}) ASSERT_EQ(lchown(p.c_str(), 54321, 54321), 0);
+    const CliRun r = zorkan::test_support::runShell("cd '" + shared.string() + "' && '" + ZORKAN_CLI_PATH +
+                                                    "' calendar --date 2021-03-21 --time 15:30 --zone Europe/Moscow 2>&1");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("zorkan-cli: warning: skipped \"tzdata\": it lies in a shared folder and belongs to another user"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("utc: 2021-03-21 12:30:00"), std::string::npos) << r.out;
+    fs::remove_all(shared);
 }
 
 // Every subcommand answers --help with every option of its table (the ring flags of the chart
@@ -127,6 +173,45 @@ TEST(CommandLine, HelpListsEveryOptionOfEverySubcommand) {
     const CliRun chart = cli("chart --help");
     for (const char* flag : {"--no-earth-stems", "--outer-pillars", "--fly-stars", "--no-highlight"})
         EXPECT_NE(chart.out.find(flag), std::string::npos) << flag;
+}
+
+// --place sets the zone and the longitude as the city's, on every calendar command, and the
+// calendar names the place it took.
+TEST(CommandLine, PlaceGivesZoneAndLongitude) {
+    const struct {
+        const char* place;
+        const char* same;
+        const char* named;
+    } cases[] = {
+        {"Новосибирск", "--zone Asia/Novosibirsk --longitude 82.56", "Novosibirsk, Russia (Asia/Novosibirsk, longitude +82.56)"},
+        {"Novosibirsk", "--zone Asia/Novosibirsk --longitude 82.56", "Novosibirsk, Russia"},
+        {"Санкт-Петербург", "--zone Europe/Moscow --longitude 30.19", "Saint Petersburg, Russia"},
+        {"'New York'", "--zone America/New_York --longitude 74.00 --longitude-sign -", "New York, United States of America"},
+        {"'Springfield, Illinois'", "--zone America/Chicago --longitude 89.39 --longitude-sign -", "(Illinois)"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"calendar", "chart", "interpret --data " ZORKAN_STAGED_TZDATA_DIR "/.."}) {
+            const CliRun byPlace = cli(std::string(command) + kMoment + " --place " + c.place + kTz);
+            const CliRun byHand = cli(std::string(command) + kMoment + " " + c.same + kTz);
+            ASSERT_EQ(byPlace.status, 0) << command << " " << c.place << "\n" << byPlace.err;
+            std::string out = byPlace.out;
+            if (std::string(command) == "calendar") {
+                const size_t line = out.find("\nplace: ");
+                ASSERT_NE(line, std::string::npos) << out;
+                EXPECT_NE(out.find(c.named, line), std::string::npos) << out.substr(line);
+                out.erase(line + 1);
+            }
+            EXPECT_EQ(out, byHand.out) << command << " " << c.place;
+        }
+    }
+}
+
+// --version gives the version the package carries, the one CMake's project() names.
+TEST(CommandLine, VersionIsThePackageVersion) {
+    const CliRun version = cli("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("zorkan-cli ") + ZORKAN_PROJECT_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(CommandLine, ParsingInProcessChecksEveryValue) {

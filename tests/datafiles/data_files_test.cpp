@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "calendar/tzdb.h"
 #include "datafiles/data_files.h"
 
@@ -108,6 +112,58 @@ TEST_F(DataFilesTest, TimeZonesFromAStagedFolderElseTheSystemSourceFile) {
     fs::create_directories(root_ / "work/tzdata");
     EXPECT_EQ(findTzSource(where_), native("work/tzdata"));
 }
+
+#ifndef _WIN32
+// In a sticky world-writable working folder (as /tmp), files and folders another user put there are
+// skipped and named; those of the running user or of the folder's owner are used. Needs root to
+// give files to other users.
+TEST_F(DataFilesTest, DataPlantedByAnotherUserInASharedFolderIsSkipped) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+    constexpr uid_t kOther = 54321;
+    constexpr uid_t kFolderOwner = 54322;
+    const fs::path work = root_ / "work";
+    fs::permissions(work, fs::perms::all | fs::perms::sticky_bit);
+    put("work/men.int");
+    put("work/steams.int");
+    put("prefix/bin/men.int");
+    put("prefix/bin/steams.int");
+    fs::create_directories(work / "tzdata");
+    fs::create_directories(root_ / "prefix/bin/tzdata");
+    const auto owner = [](const fs::path& p, uid_t uid) { ASSERT_EQ(lchown(p.c_str(), uid, uid), 0) << p; };
+    struct Row {
+        const char* name;
+        uid_t folderOwner;
+        uid_t fileOwner;
+        bool used;
+    };
+    const Row rows[] = {
+        {"the running user's", 0, 0, true},
+        {"another user's", 0, kOther, false},
+        {"the folder owner's", kFolderOwner, kFolderOwner, true},
+        {"a third user's in another's folder", kFolderOwner, kOther, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        owner(work, row.folderOwner);
+        for (const char* entry : {"men.int", "steams.int", "tzdata"}) owner(work / entry, row.fileOwner);
+        std::vector<std::string> skipped;
+        const std::string menFile = findDataFile("men.int", where_, &skipped);
+        const std::string folder = findDataFolder({"men.int", "steams.int"}, where_, &skipped);
+        const std::string tz = findTzSource(where_, &skipped);
+        const fs::path chosen = row.used ? work : root_ / "prefix/bin";
+        EXPECT_EQ(menFile, (chosen / "men.int").string());
+        EXPECT_EQ(folder, chosen.string());
+        EXPECT_EQ(tz, (chosen / "tzdata").string());
+        const std::vector<std::string> named =
+            row.used ? std::vector<std::string>{}
+                     : std::vector<std::string>{(work / "men.int").string(), (work / "tzdata").string()};
+        EXPECT_EQ(skipped, named);
+    }
+    // Without the sticky bit the folder is nobody's shared place: whatever is there is used.
+    fs::permissions(work, fs::perms::owner_all);
+    EXPECT_EQ(findDataFile("men.int", where_), (work / "men.int").string());
+}
+#endif
 
 } // namespace
 } // namespace zorkan

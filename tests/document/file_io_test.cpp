@@ -68,6 +68,34 @@ TEST_F(FileIo, CreatesAndReplacesKeepingPermissionBitsAndOtherFiles) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"chart.txt", "chart.txt.partial"}));
 }
 
+// Content made while it is written: a producer that gives up leaves the old file and no temporary
+// file; a failed write is reported as a failure, not as giving up.
+TEST_F(FileIo, StreamedContentIsWrittenWholeOrNotAtAll) {
+    const std::string target = path("range.txt");
+    put(target, "old");
+    const StreamStatus written = writeFileAtomically(target, [](const ByteSink& sink) {
+        for (int i = 0; i < 1000; ++i)
+            if (!sink("line " + std::to_string(i) + "\n")) return false;
+        return true;
+    });
+    ASSERT_TRUE(written.ok) << written.message;
+    EXPECT_EQ(read(target).substr(0, 14), "line 0\nline 1\n");
+    put(target, "old");
+    const StreamStatus abandoned = writeFileAtomically(target, [](const ByteSink& sink) { return sink("half") && false; });
+    EXPECT_FALSE(abandoned.ok);
+    EXPECT_TRUE(abandoned.abandoned);
+    EXPECT_EQ(read(target), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"range.txt"});
+    if (fs::exists("/dev/full")) {
+        // A target that is no regular file is refused before anything is made.
+        bool made = false;
+        const StreamStatus refused = writeFileAtomically("/dev/full", [&](const ByteSink& sink) { return made = sink("x"); });
+        EXPECT_FALSE(made);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_FALSE(refused.abandoned);
+    }
+}
+
 TEST_F(FileIo, FollowsSymbolicLinksToTheirFinalTarget) {
     fs::create_directory(dir / "sub");
     put(path("sub/real.rtf"), "old");

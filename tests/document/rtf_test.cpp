@@ -61,6 +61,28 @@ TEST(Rtf, RoundTripKeepsCharactersAndFormatting) {
     EXPECT_EQ(*back.text, text);
 }
 
+// The document written in pieces, the header last but placed first, is the one writeRtf writes of
+// the pieces joined (the first piece naming every family), and it grows the colour table as the
+// pieces bring new colours.
+TEST(Rtf, StreamWritesWhatTheWholeDocumentWrites) {
+    const StyledText one = sample();
+    const StyledText later = [] {
+        StyledText text;
+        Paragraph p;
+        p.append("新", style(Colour{9, 9, 9}, Colour{8, 8, 8}));
+        text.paragraphs.push_back(p);
+        return text;
+    }();
+    StyledText whole;
+    for (const StyledText* piece : {&one, &later, &one}) whole.append(*piece);
+    RtfStream stream;
+    std::string body;
+    for (const StyledText* piece : {&one, &later, &one}) body += stream.paragraphs(*piece);
+    EXPECT_EQ(stream.header() + body + RtfStream::trailer(), writeRtf(whole));
+    RtfStream empty;
+    EXPECT_EQ(empty.header() + RtfStream::trailer(), writeRtf(StyledText{}));
+}
+
 TEST(Rtf, WrittenFileIsSevenBitAndWellFormed) {
     const std::string rtf = writeRtf(sample());
     ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u);

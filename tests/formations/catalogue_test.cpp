@@ -88,6 +88,28 @@ TEST(Catalogue, NamesAndGroupsAQueryMayUse) {
     } kGroups[] = {{"九遁", 9}, {"三诈", 3}, {"五假", 5}, {"三奇得使", 3}, {"三奇入墓", 3}, {"门生宫", 2}, {"宫迫门", 2}, {"天网四张", 3}};
     for (const auto& g : kGroups) EXPECT_EQ(formationsNamed(g.group).size(), g.members) << g.group;
     EXPECT_TRUE(formationsNamed("nothing").empty());
+    // Traditional spellings name the same formations and groups.
+    const struct {
+        const char* traditional;
+        const char* simplified;
+    } kSpellings[] = {{"青龍返首", "青龙返首"}, {"三詐", "三诈"}, {"飛鳥跌穴", "飞鸟跌穴"}, {"六儀擊刑", "六仪击刑"},
+                      {"門迫", "门迫"}, {"五不遇時", "五不遇时"}};
+    for (const auto& s : kSpellings) {
+        EXPECT_FALSE(formationsNamed(s.simplified).empty()) << s.simplified;
+        EXPECT_EQ(formationsNamed(s.traditional), formationsNamed(s.simplified)) << s.traditional;
+    }
+    // Every name of the catalogue, written in the traditional characters a practitioner may type.
+    for (const CatalogueEntry& e : formationEntries()) {
+        std::string traditional = e.chinese;
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"龙", "龍"}, {"门", "門"}, {"诈", "詐"},
+                                       {"时", "時"}, {"仪", "儀"}, {"击", "擊"}, {"飞", "飛"}, {"鸟", "鳥"}}) {
+            for (size_t at = traditional.find(from); at != std::string::npos; at = traditional.find(from, at + to.size()))
+                traditional.replace(at, from.size(), to);
+        }
+        const auto found = formationByName(traditional);
+        ASSERT_TRUE(found.has_value()) << traditional;
+        EXPECT_EQ(formationEntries()[*found].chinese, e.chinese);
+    }
 }
 
 } // namespace

@@ -210,6 +210,24 @@ TEST(Query, Names) {
     EXPECT_EQ(starNamed("英"), 9);
     EXPECT_EQ(deityNamed("螣蛇"), 2);
     EXPECT_FALSE(deityNamed("青龙").has_value());
+    // Traditional and simplified spellings of every door, star and deity.
+    const struct {
+        std::optional<int> (*lookup)(std::string_view);
+        std::vector<const char*> spellings;
+        int expected;
+    } kSpellings[] = {
+        {doorNamed, {"傷", "伤", "傷門", "伤门", "傷门"}, 3},
+        {doorNamed, {"驚", "惊", "驚門", "惊门"}, 7},
+        {doorNamed, {"開", "开", "開門", "开门", "開门"}, 8},
+        {doorNamed, {"休", "休門", "休门"}, 1},
+        {starNamed, {"天衝", "天冲", "衝", "冲"}, 3},
+        {starNamed, {"天輔", "天辅", "輔", "辅"}, 4},
+        {deityNamed, {"騰蛇", "腾蛇", "螣蛇"}, 2},
+        {deityNamed, {"太陰", "太阴", "陰", "阴"}, 3},
+    };
+    for (const auto& row : kSpellings) {
+        for (const char* spelling : row.spellings) EXPECT_EQ(row.lookup(spelling), row.expected) << spelling;
+    }
 }
 
 } // namespace

@@ -132,16 +132,60 @@ TEST(InterpretCli, HostileFilesAreRefused) {
     fs::remove_all(folder);
 }
 
-TEST(InterpretCli, AMissingDataFileKeepsWhatWasWritten) {
+// The data files are read before anything is written: a missing one leaves no output at all.
+TEST(InterpretCli, AMissingDataFileWritesNothing) {
     const std::string empty = (std::filesystem::temp_directory_path() / "zorkan_interpret_cli_empty").string();
     std::filesystem::create_directories(empty);
-    const CliRun r = cli("interpret " + kMoment + " --data '" + empty + "'");
+    const std::string saved = (std::filesystem::temp_directory_path() / "zorkan_interpret_cli_empty.txt").string();
+    std::filesystem::remove(saved);
+    const CliRun r = cli("interpret " + kMoment + " --data '" + empty + "' --output '" + saved + "'");
     EXPECT_EQ(r.status, 1);
-    const std::vector<std::string> out = lines(r.out);
-    ASSERT_EQ(out.size(), 15u);
-    EXPECT_EQ(out[14], kSeparator);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(saved));
     EXPECT_EQ(r.err, "zorkan-cli: error: Unable to open file \"" + empty + "/steams.int\": No such file or directory\n");
     std::filesystem::remove_all(empty);
+}
+
+// Bytes that are no UTF-8, NUL bytes and bidirectional controls in a data file reach no output:
+// each is U+FFFD on standard output, in the saved text and in JSON alike.
+TEST(InterpretCli, UnreadableBytesOfDataFilesBecomeReplacementCharacters) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "zorkan_interpret_bytes";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(kFixtures + "/interpretation/steams.int", folder / "steams.int");
+    std::string men = readFile(kFixtures + "/interpretation/men.int");
+    const std::string hostile = std::string("\xFF\0\xE2\x80\xAE", 5);
+    for (size_t at = men.find("над"); at != std::string::npos; at = men.find("над", at + hostile.size() + 6))
+        men.insert(at, hostile);
+    std::ofstream((folder / "men.int").string(), std::ios::binary) << men;
+    const std::string data = " --data '" + folder.string() + "'";
+    const std::string saved = (folder / "saved.txt").string();
+    const CliRun text = cli("interpret " + kMoment + data + " --output '" + saved + "'");
+    const CliRun json = cli("interpret " + kMoment + data + " --json");
+    for (const std::string& output : {text.out, readFile(saved), json.out}) {
+        EXPECT_NE(output.find("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDнад"), std::string::npos);
+        EXPECT_EQ(output.find('\0'), std::string::npos);
+        EXPECT_EQ(output.find("\xE2\x80\xAE"), std::string::npos);
+        EXPECT_EQ(output.find("\xFF"), std::string::npos);
+    }
+    fs::remove_all(folder);
+}
+
+// --output x.rtf saves RTF, as chart --output does; any other name the plain text.
+TEST(InterpretCli, OutputByTheNamesExtension) {
+    namespace fs = std::filesystem;
+    const std::string rtf = (fs::temp_directory_path() / "zorkan_interpret_output.rtf").string();
+    const CliRun r = cli("interpret " + kMoment + " " + kData + " --output '" + rtf + "'");
+    ASSERT_EQ(r.status, 0);
+    const std::string saved = readFile(rtf);
+    EXPECT_EQ(saved.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(saved.find("\\cf"), std::string::npos);
+    // Every line of the text is a paragraph of the document.
+    size_t paragraphs = 0;
+    for (size_t at = saved.find("\\par\n"); at != std::string::npos; at = saved.find("\\par\n", at + 1)) ++paragraphs;
+    EXPECT_EQ(paragraphs, lines(r.out).size());
+    fs::remove(rtf);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 # A header named without its folder is looked up beside the including file, then in every folder.
 set(layers
   "platform"
-  "calendar document datafiles"
+  "calendar document datafiles places"
   "chart"
   "gui"
   "interpretation"

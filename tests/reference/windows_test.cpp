@@ -385,6 +385,8 @@ private slots:
             QCOMPARE(about->palette().color(QPalette::Window), QColor(Qt::white));
             QVERIFY(!about->picture()->pixmap().isNull());
             QVERIFY(about->findChild<QLabel*>(QStringLiteral("LabelVersion"))->text() == QStringLiteral("Версия 1.0.8.6"));
+            QVERIFY(about->findChild<QLabel*>(QStringLiteral("LabelLicence"))->text().contains(QStringLiteral("GPL-3.0-or-later")));
+            QVERIFY(about->findChild<QLabel*>(QStringLiteral("LabelPlacesCredit"))->text().contains(QStringLiteral("GeoNames")));
             QVERIFY((about->frameGeometry().center() - main->frameGeometry().center()).manhattanLength() <= 4);
             QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
             seen = true;

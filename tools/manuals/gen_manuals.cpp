@@ -65,7 +65,7 @@ int cliPage(const std::string& version) {
     header("zorkan-cli", version, "User Commands");
     std::cout << ".SH NAME\nzorkan-cli \\- Qi Men Dun Jia charts and their calendar on the command line\n"
                  ".SH SYNOPSIS\n.B zorkan-cli\n.I command\n.RI [ options ]\n.br\n.B zorkan-cli\n"
-                 ".I command\n.B \\-\\-help\n"
+                 ".I command\n.B \\-\\-help\n.br\n.B zorkan-cli \\-\\-version\n"
                  ".SH DESCRIPTION\n"
                  "\\fBzorkan-cli\\fR is the command-line face of \\fBzorkan\\fR(1): it recomputes the calendar of a "
                  "moment (solar time, solar term, four pillars, Yuan and Ju) and builds the chart as the desktop "
@@ -150,7 +150,7 @@ int bashCompletion() {
                  "    prev=${COMP_WORDS[COMP_CWORD-1]}\n"
                  "    if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
                  "        COMPREPLY=($(compgen -W \""
-              << commands << " --help\" -- \"$cur\"))\n"
+              << commands << " --help --version\" -- \"$cur\"))\n"
                              "        return\n"
                              "    fi\n"
                              "    command=${COMP_WORDS[1]}\n"
