@@ -753,7 +753,7 @@ SearchWindow* TMainForm::searchWindow() {
         showMoment(date, time);
         // What was searched for: the palace outlined on the chart, its formations first on the line.
         if (hit.palace >= 1 && hit.palace <= 9) mainRichMemo_->setMarkedPalace(hit.palace);
-        formationsPanel_->setEmphasis(FormationsPanel::Emphasis{hit.palace, hit.formations});
+        if (hit.formations.any()) formationsPanel_->setEmphasis(FormationsPanel::Emphasis{hit.palace, hit.formations});
         raise();
         activateWindow();
     };
@@ -772,7 +772,10 @@ GoalSearchWindow* TMainForm::goalSearchWindow() {
     if (!goalSearchWindow_) {
         goalSearchWindow_ = new GoalSearchWindow(session_.tz(), this);
         goalSearchWindow_->settings = searchWindow()->settings;
-        goalSearchWindow_->openMoment = searchWindow()->openMoment;
+        // A ranked stretch names no palace of a search: the moment opens without an outline.
+        goalSearchWindow_->openMoment = [this](const QDate& date, const QTime& time, int familyItem) {
+            searchWindow()->openMoment(date, time, familyItem, formations::SearchHit{});
+        };
     }
     if (const formations::Question* q = questionPanel_->question())
         goalSearchWindow_->setQuestionId(QString::fromStdString(q->id));
