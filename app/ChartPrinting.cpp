@@ -55,14 +55,14 @@ void ChartPrinting::addMenuItems(QMenu* file) {
         return action;
     };
     if (printingAvailable()) {
-        add(file, "MenuItemPrint", "Печать…", QKeySequence(Qt::CTRL | Qt::Key_P), &ChartPrinting::MenuItemPrintClick);
-        add(file, "MenuItemPrintDay", "Печать раскладов дня…", QKeySequence(), &ChartPrinting::MenuItemPrintDayClick);
+        add(file, "MenuItemPrint", "&Печать…", QKeySequence(Qt::CTRL | Qt::Key_P), &ChartPrinting::MenuItemPrintClick);
+        add(file, "MenuItemPrintDay", "Печать раскладов &дня…", QKeySequence(), &ChartPrinting::MenuItemPrintDayClick);
     }
-    QMenu* pdf = file->addMenu(QStringLiteral("Сохранить как PDF"));
+    QMenu* pdf = file->addMenu(QStringLiteral("Сохранить как P&DF"));
     pdf->menuAction()->setObjectName(QStringLiteral("MenuItemPdf"));
-    add(pdf, "MenuItemSavePdf", "Расклад", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+    add(pdf, "MenuItemSavePdf", "&Расклад", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
         &ChartPrinting::MenuItemSavePdfClick);
-    add(pdf, "MenuItemSaveDayPdf", "Все часовые расклады дня", QKeySequence(), &ChartPrinting::MenuItemSaveDayPdfClick);
+    add(pdf, "MenuItemSaveDayPdf", "&Все часовые расклады дня", QKeySequence(), &ChartPrinting::MenuItemSaveDayPdfClick);
 }
 
 document::StyledText ChartPrinting::chartDocument() const {

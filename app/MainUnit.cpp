@@ -753,7 +753,7 @@ SearchWindow* TMainForm::searchWindow() {
         showMoment(date, time);
         // What was searched for: the palace outlined on the chart, its formations first on the line.
         if (hit.palace >= 1 && hit.palace <= 9) mainRichMemo_->setMarkedPalace(hit.palace);
-        formationsPanel_->setEmphasis(FormationsPanel::Emphasis{hit.palace, hit.formations});
+        if (hit.formations.any()) formationsPanel_->setEmphasis(FormationsPanel::Emphasis{hit.palace, hit.formations});
         raise();
         activateWindow();
     };
@@ -772,12 +772,9 @@ GoalSearchWindow* TMainForm::goalSearchWindow() {
     if (!goalSearchWindow_) {
         goalSearchWindow_ = new GoalSearchWindow(session_.tz(), this);
         goalSearchWindow_->settings = searchWindow()->settings;
+        // A ranked stretch names no palace of a search: the moment opens without an outline.
         goalSearchWindow_->openMoment = [this](const QDate& date, const QTime& time, int familyItem) {
-            // The family the ranking used; the question's own marks show its palaces.
-            typeComboBox_->setCurrentIndex(familyItem);
-            showMoment(date, time);
-            raise();
-            activateWindow();
+            searchWindow()->openMoment(date, time, familyItem, formations::SearchHit{});
         };
     }
     if (const formations::Question* q = questionPanel_->question())
