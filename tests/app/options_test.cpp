@@ -454,7 +454,7 @@ private slots:
         QCOMPARE(w->field("MaskEditDolgSign")->text(), QString("+"));
         QCOMPARE(w->field("MaskEditDolg")->text(), QString("82.56"));
         QCOMPARE(w->get<QLabel>("LabelPlaceApplied")->text(), QString("Установлено: пояс Asia/Novosibirsk, долгота +82.56"));
-        QCOMPARE(w->form->sessionSettings().placeName, std::string("Новосибирск, Россия"));
+        QCOMPARE(w->form->pendingSettings().placeName, std::string("Новосибирск, Россия"));
 
         // A whole name typed in Latin, then Enter; west longitudes take the sign "-".
         place->clear();

@@ -359,13 +359,13 @@ private slots:
         const QList<QAction*> menus = main->menuBar()->actions();
         QMenu* extra = nullptr;
         for (QAction* a : menus)
-            if (a->text() == QStringLiteral("Дополнительно")) extra = a->menu();
+            if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Дополнительно")) extra = a->menu();
         QVERIFY(extra);
         QStringList items;
-        for (QAction* a : extra->actions()) items << a->text();
+        for (QAction* a : extra->actions()) items << a->text().remove(QLatin1Char('&')); // less the mnemonics
         QCOMPARE(items.first(), QStringLiteral("Припасть к источнику мудрости"));
         QVERIFY(items.indexOf(QStringLiteral("Получить дополнительную Чао Ци 朝气")) < items.indexOf(QStringLiteral("Настройки")));
-        QCOMPARE(menus.last()->text(), QStringLiteral("О программе"));
+        QCOMPARE(menus.last()->text().remove(QLatin1Char('&')), QStringLiteral("О программе"));
         QVERIFY(!menus.last()->menu());
         QAction* wisdom = main->findChild<QAction*>(QStringLiteral("MenuItemChaiBuTable"));
         QCOMPARE(wisdom->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+W")));
