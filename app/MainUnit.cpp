@@ -857,15 +857,7 @@ void TMainForm::TimeEditEditingDone() {
 void TMainForm::TimeUpDownChangingEx(bool up) {
     gatherInputs();
     const RecomputeResult result = session_.step(up);
-    {
-        // One recomputation for the new moment, not one for each editor's half of it.
-        const QSignalBlocker blockDate(rxDateEdit_);
-        const QSignalBlocker blockTime(timeEdit_);
-        const CivilDate date = session_.date();
-        const TimeOfDay time = session_.time();
-        rxDateEdit_->setDate(QDate(date.year, date.month, date.day));
-        timeEdit_->setTime(QTime(time.hour, time.minute));
-    }
+    showSessionMoment(); // silently: the step has recomputed once for the new moment
     publishRecomputation(result);
     ButtonBuildClick();
 }

@@ -1,4 +1,5 @@
 #include "formations/catalogue.h"
+#include "formations/table_text.h"
 #include "formations/spelling.h"
 
 #include <array>
@@ -11,17 +12,6 @@ constexpr std::size_t kColumns = 9;
 constexpr std::string_view kPairKind = "pair";
 constexpr std::string_view kFormationKind = "formation";
 constexpr std::string_view kPairJoin = "加"; // the steams.int key: heaven 加 earth
-
-std::vector<std::string_view> split(std::string_view line, char separator) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = line.find(separator, start);
-        fields.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return fields;
-        start = end + 1;
-    }
-}
 
 Nature natureOf(std::string_view text) {
     if (text == "favourable") return Nature::Favourable;
@@ -48,13 +38,13 @@ struct Catalogue {
 Catalogue parse(std::string_view text) {
     Catalogue c;
     bool header = true;
-    for (std::string_view line : split(text, '\n')) {
+    for (std::string_view line : splitFields(text, '\n')) {
         if (line.empty() || line.front() == '#') continue;
         if (header) { // the column names
             header = false;
             continue;
         }
-        const std::vector<std::string_view> f = split(line, '\t');
+        const std::vector<std::string_view> f = splitFields(line, '\t');
         if (f.size() != kColumns) throw std::logic_error("formations.tsv: wrong column count: " + std::string(line));
         CatalogueEntry e{std::string(f[0]), std::string(f[2]), std::string(f[3]), std::string(f[4]),
                          natureOf(f[5]),    std::string(f[6]), std::string(f[7]), std::string(f[8])};

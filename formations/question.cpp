@@ -1,4 +1,5 @@
 #include "formations/question.h"
+#include "formations/table_text.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -14,17 +15,6 @@ constexpr std::string_view kAgainst = "-";
 constexpr std::string_view kDayStem = "日干";
 constexpr std::string_view kHourStem = "时干";
 constexpr std::string_view kHorse = "马";
-
-std::vector<std::string_view> split(std::string_view line, char separator) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = line.find(separator, start);
-        fields.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return fields;
-        start = end + 1;
-    }
-}
 
 std::optional<int> stemNamed(std::string_view name) {
     for (int s = Stem::kMin; s <= Stem::kMax; ++s) {
@@ -69,16 +59,16 @@ UseSymbol symbolOf(std::string_view text) {
 std::vector<Question> parse(std::string_view text) {
     std::vector<Question> all;
     bool header = true;
-    for (std::string_view line : split(text, '\n')) {
+    for (std::string_view line : splitFields(text, '\n')) {
         if (line.empty() || line.front() == '#') continue;
         if (header) {
             header = false;
             continue;
         }
-        const std::vector<std::string_view> f = split(line, '\t');
+        const std::vector<std::string_view> f = splitFields(line, '\t');
         if (f.size() != kColumns) throw std::logic_error("questions.tsv: wrong column count: " + std::string(line));
         Question q{std::string(f[0]), std::string(f[1]), std::string(f[2]), {}, std::string(f[4]), std::string(f[5])};
-        for (std::string_view s : split(f[3], ' ')) {
+        for (std::string_view s : splitFields(f[3], ' ')) {
             if (!s.empty()) q.use.push_back(symbolOf(s));
         }
         if (q.use.empty()) throw std::logic_error("questions.tsv: no use symbol for " + q.id);
