@@ -40,18 +40,20 @@ QTextCharFormat formatOf(zorkan::Rgb font, const std::optional<zorkan::Rgb>& bac
 // viewport never holds it), following the viewport's size and every repaint.
 class PalaceMark : public QWidget {
 public:
-    explicit PalaceMark(ChartView* view) : QWidget(view), view_(view) {
+    explicit PalaceMark(ChartView* view) : QWidget(view), view_(view), viewport_(view->viewport()) {
         setObjectName(QStringLiteral("PalaceMark"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        view->viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
         hide();
     }
 
 protected:
+    // The viewport is asked through its own pointer, never through the view: while the view is being
+    // destroyed its scroll-area part is gone, and the viewport still sends events.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == view_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Paint ||
-                                             event->type() == QEvent::Move)) {
-            if (geometry() != view_->viewport()->geometry()) setGeometry(view_->viewport()->geometry());
+        if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Paint ||
+                                     event->type() == QEvent::Move)) {
+            if (geometry() != viewport_->geometry()) setGeometry(viewport_->geometry());
             if (event->type() == QEvent::Paint) update();
         }
         return QWidget::eventFilter(watched, event);
@@ -69,6 +71,7 @@ protected:
 
 private:
     ChartView* view_;
+    QWidget* viewport_;
 };
 
 } // namespace
