@@ -1,4 +1,5 @@
 #include "ChartFiles.h"
+#include "gui/MenuAction.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -130,13 +131,7 @@ const QStringList& ChartFiles::openFilters() {
 
 void ChartFiles::addMenuItems(QMenu* file) {
     const auto add = [this](QMenu* menu, const char* name, const char* caption, QKeySequence shortcut,
-                            void (ChartFiles::*slot)()) {
-        QAction* action = menu->addAction(QString::fromUtf8(caption));
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
+                            void (ChartFiles::*slot)()) { return addMenuAction(menu, name, caption, shortcut, this, slot); };
     QMenu* save = file->addMenu(QStringLiteral("&Сохранить"));
     save->menuAction()->setObjectName(QStringLiteral("MenuItemSave"));
     save->setDefaultAction(add(save, "MenuItemSaveBmp", "Как &избражение", QKeySequence(Qt::CTRL | Qt::Key_I),

@@ -1,4 +1,5 @@
 #include "app/ChartPrinting.h"
+#include "gui/MenuAction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,13 +48,7 @@ ChartPrinting::ChartPrinting(TMainForm* form) : QObject(form), form_(form) {
 
 void ChartPrinting::addMenuItems(QMenu* file) {
     const auto add = [this](QMenu* menu, const char* name, const char* caption, QKeySequence shortcut,
-                            void (ChartPrinting::*slot)()) {
-        QAction* action = menu->addAction(QString::fromUtf8(caption));
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
+                            void (ChartPrinting::*slot)()) { return addMenuAction(menu, name, caption, shortcut, this, slot); };
     if (printingAvailable()) {
         add(file, "MenuItemPrint", "&Печать…", QKeySequence(Qt::CTRL | Qt::Key_P), &ChartPrinting::MenuItemPrintClick);
         add(file, "MenuItemPrintDay", "Печать раскладов &дня…", QKeySequence(), &ChartPrinting::MenuItemPrintDayClick);
