@@ -51,7 +51,7 @@
 #include "chart/build.h"
 #include "formations/detect.h"
 #include "formations/moment_chart.h"
-#include "interpretation/InterpritationUnit.h"
+#include "app/InterpritationUnit.h"
 
 using namespace zorkan;
 

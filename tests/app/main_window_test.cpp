@@ -44,7 +44,7 @@
 #include "Navigation.h"
 #include "InfoUnit.h"
 #include "SearchWindow.h"
-#include "interpretation/InterpritationUnit.h"
+#include "app/InterpritationUnit.h"
 #include "OptionsUnit.h"
 #include "gui/Scaled.h"
 #include "SettingsStore.h"

@@ -6,11 +6,11 @@ set(layers
   "platform"
   "calendar document datafiles places"
   "chart"
-  "gui"
   "interpretation"
-  "session reference"
+  "session"
   "formations"
-  "cli"
+  "gui cli"
+  "reference"
   "app tools")
 
 set(rank_of_)

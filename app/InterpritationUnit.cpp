@@ -1,4 +1,4 @@
-#include "interpretation/InterpritationUnit.h"
+#include "app/InterpritationUnit.h"
 #include "gui/WindowKeys.h"
 
 #include <QAction>
