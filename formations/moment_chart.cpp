@@ -10,11 +10,6 @@ namespace {
 
 constexpr double kMillisecondsPerDay = 86400000.0;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 } // namespace
 
 CivilMinute civilMinuteOf(const CivilDate& date) { return daysFromCivil(date) * kCivilDayMinutes; }
