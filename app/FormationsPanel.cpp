@@ -17,6 +17,7 @@
 
 #include "gui/ChartFont.h"
 #include "gui/Scaled.h"
+#include "gui/Utf8Text.h"
 
 using namespace zorkan::formations;
 
@@ -35,7 +36,6 @@ const char* const kDirections[10] = {"全局", "北", "西南", "东", "东南",
 const char* const kRussianDirections[10] = {"весь расклад", "север",  "юго-запад", "восток",  "юго-восток",
                                             "центр",        "северо-запад", "запад", "северо-восток", "юг"};
 
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QString natureText(Nature nature) {
     switch (nature) {

@@ -25,6 +25,7 @@
 #include "gui/Printing.h"
 #include "gui/StyledDocument.h"
 #include "interpretation/generator.h"
+#include "gui/Utf8Text.h"
 
 using namespace zorkan;
 
@@ -68,7 +69,6 @@ void fitButtonFont(QWidget* panel, const QList<QPushButton*>& buttons) {
     panel->setFont(font);
 }
 
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A line appended after what the view holds, in the view's own font and colour.
 void appendLine(QTextCursor& cursor, std::string_view text) {

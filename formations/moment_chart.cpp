@@ -12,21 +12,6 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 
 } // namespace
 
-CivilMinute civilMinuteOf(const CivilDate& date) { return daysFromCivil(date) * kCivilDayMinutes; }
-
-DateTimeParts partsOf(CivilMinute minute) {
-    const std::int64_t day = floorDiv(minute, kCivilDayMinutes);
-    const int ofDay = static_cast<int>(minute - day * kCivilDayMinutes);
-    return DateTimeParts{civilFromDays(day), TimeOfDay{ofDay / 60, ofDay % 60, 0, 0}};
-}
-
-std::string formatCivilMinute(CivilMinute minute) {
-    const DateTimeParts parts = partsOf(minute);
-    char time[32];
-    std::snprintf(time, sizeof time, " %02d:%02d", parts.time.hour, parts.time.minute);
-    return formatDate(parts.date) + time;
-}
-
 FourPillars chartPillars(const CalendarState& state, const Chart& chart) {
     return chartPillars(state, chart.family, chart.workingPillar);
 }
