@@ -38,6 +38,7 @@
 
 #include "ChartView.h"
 #include "ChooserCaptions.h"
+#include "captions/calendar_captions.h"
 #include "FormationsPanel.h"
 #include "QuestionPanel.h"
 #include "MainUnit.h"
