@@ -36,7 +36,6 @@ const char* const kDirections[10] = {"全局", "北", "西南", "东", "东南",
 const char* const kRussianDirections[10] = {"весь расклад", "север",  "юго-запад", "восток",  "юго-восток",
                                             "центр",        "северо-запад", "запад", "северо-восток", "юг"};
 
-
 QString natureText(Nature nature) {
     switch (nature) {
     case Nature::Favourable: return QStringLiteral("благоприятная");

@@ -31,7 +31,6 @@ constexpr int kMaxBest = 500;
 constexpr int kExplanationLines = 7;
 constexpr int kLineHeight = 20;
 
-
 QString reasonInWords(ScoreReason r) {
     switch (r) {
     case ScoreReason::GoodDoor: return QStringLiteral("благие врата");

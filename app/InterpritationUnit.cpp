@@ -69,7 +69,6 @@ void fitButtonFont(QWidget* panel, const QList<QPushButton*>& buttons) {
     panel->setFont(font);
 }
 
-
 // A line appended after what the view holds, in the view's own font and colour.
 void appendLine(QTextCursor& cursor, std::string_view text) {
     cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());

@@ -95,7 +95,6 @@ constexpr int kZoomPauseMs = 700;       // a typed zoom is taken after this paus
 constexpr int kStatusFontHeight = 17;  // design pixels from the top of the ascent to the bottom of the descent
 constexpr int kControlFontHeight = 15; // the control panel's font, likewise
 
-
 void place(QWidget* w, int left, int top, int width, int height = kControlHeight) {
     w->setGeometry(Scaled(left), Scaled(top), Scaled(width), Scaled(height));
 }
@@ -354,7 +353,7 @@ void TMainForm::createControls() {
     yueMinComboBox_ = new QComboBox(cp);
     yueMinComboBox_->setObjectName(QStringLiteral("YueMinComboBox"));
     for (int item = 0; item <= 60; ++item) yueMinComboBox_->addItem(fromUtf8(destinyChooserText(item)));
-    yueMinComboBox_->setToolTip(QStringLiteral("Судьба по году"));
+    yueMinComboBox_->setToolTip(fromUtf8(kDestinyByYearCaption));
     place(yueMinComboBox_, 596, 46, 151);
 
     for (QComboBox* box : {comboBoxJu_, comboBoxTzyaTzy_, typeComboBox_, yueMinComboBox_}) {

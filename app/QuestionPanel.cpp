@@ -28,7 +28,6 @@ const QColor kDestinyMark(0xC8, 0xE0, 0xFF);
 constexpr int kCellLines = 3;
 constexpr int kCellColumns = 6;
 
-
 QString vigourInWords(Vigour v) {
     switch (v) {
     case Vigour::Prosperous: return QStringLiteral("в расцвете (旺)");

@@ -43,7 +43,6 @@ constexpr int kClientHeight = 800;
 // The palaces as the chart shows them, south at the top (Luo Shu order by rows).
 constexpr int kPalaceGrid[3][3] = {{4, 9, 2}, {3, 5, 7}, {8, 1, 6}};
 
-
 // A CSV field in double quotes, its own quotes doubled.
 std::string quotedCsv(const QString& text) {
     QString quoted = text;
