@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "formations/chart_caption.h"
+#include "captions/chart_caption.h"
 #include "session/chart_session.h"
 
 class ChartView;

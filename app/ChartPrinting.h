@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "document/styled_text.h"
-#include "formations/chart_caption.h"
+#include "captions/chart_caption.h"
 
 class QMenu;
 class QWidget;

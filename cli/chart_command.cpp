@@ -16,7 +16,7 @@
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
 #include "cli/chart_output.h"
-#include "formations/chart_caption.h"
+#include "captions/chart_caption.h"
 #include "cli/commands.h"
 #include "cli/formation_lines.h"
 #include "formations/moment_chart.h"
@@ -107,7 +107,6 @@ std::variant<MomentChart, std::string> chartOf(const Options& o, CalendarRun run
     if (auto* message = std::get_if<std::string>(&calendar)) return *message;
     m.calendar = std::move(std::get<RecomputeResult>(calendar));
     m.built = session.build(choicesFrom(o, m.calendar));
-    const CalendarPublication& published = m.calendar.publish;
     m.status0 = statusPanel0Text(m.built, m.run.settings.solarTime);
     if (!m.built.built) return "chart not built: " + buildRefusalText(m.built.refusal);
     return m;
@@ -232,7 +231,6 @@ int chartBody(const Args& args) {
     if (!outcome) return 1;
     const CalendarRun& run = outcome->run;
     const RecomputeResult& calendar = outcome->result;
-    const CalendarPublication& published = calendar.publish;
 
     MomentChart m{run, calendar, outcome->session.build(choicesFrom(o, calendar)), {}};
     m.status0 = statusPanel0Text(m.built, run.settings.solarTime);

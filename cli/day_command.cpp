@@ -16,7 +16,7 @@
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
 #include "cli/chart_output.h"
-#include "formations/chart_caption.h"
+#include "captions/chart_caption.h"
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "captions/calendar_captions.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/tzdb.h"
-#include "formations/chart_caption.h"
+#include "captions/chart_caption.h"
 
 namespace zorkan::formations {
 namespace {

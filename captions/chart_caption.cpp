@@ -1,4 +1,4 @@
-#include "formations/chart_caption.h"
+#include "captions/chart_caption.h"
 
 #include <array>
 #include <cmath>
