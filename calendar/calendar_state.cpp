@@ -193,6 +193,7 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
             pub.juChooserItem = juChooserItem(*choice.ju);
         }
         if (choice.pillar) pub.pillarChooserItem = choice.pillar->value();
+        pub.juDerivation = choice.derivation;
     }
     return result;
 }
