@@ -2,6 +2,7 @@
 // header updates, date and time navigation, zoom and geometry, closing, the single-instance guard
 // and the clipboard. Runs offscreen with its own configuration and runtime folders and a fixed clock.
 #include <QApplication>
+#include <cmath>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
@@ -1133,6 +1134,40 @@ private slots:
         auto* panel2 = form()->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
         QCOMPARE(form()->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->width(),
                  form()->statusBar()->width() - Scaled(470) - (panel0->width() - Scaled(200)) - (panel2->width() - Scaled(120)));
+    }
+
+    // «По размеру окна»: the window may grow taller, and the chart's zoom follows its size both
+    // ways; turned off, the zoom field's value and the fixed height return.
+    void fitToWindowGrowsTheChart() {
+        auto* fit = form()->findChild<QToolButton*>(QStringLiteral("FitZoomButton"));
+        QVERIFY(fit && fit->isCheckable());
+        form()->ButtonBuildClick();
+        const QSize before = form()->size();
+        fit->click();
+        QVERIFY(!form()->zoomField()->isEnabled());
+        form()->resize(before * 2);
+        QCOMPARE(form()->height(), before.height() * 2);
+        const double grown = form()->mainRichMemo()->zoomFactor();
+        QVERIFY2(grown > 1.6 && grown <= 2.0, qPrintable(QString::number(grown)));
+        QCOMPARE(form()->zoomField()->value(), int(std::lround(grown * 100)));
+        form()->resize(before.width() * 2, before.height()); // wide but short: the height decides
+        QVERIFY(form()->mainRichMemo()->zoomFactor() <= 1.01);
+        fit->click();
+        QVERIFY(form()->zoomField()->isEnabled());
+        QCOMPARE(form()->minimumHeight(), form()->maximumHeight());
+        QCOMPARE(form()->mainRichMemo()->zoomFactor(), form()->zoomField()->value() / 100.0);
+    }
+
+    // The Ju chooser tells how the Ju was chosen: 22.12.2021 lies in the lower Yuan of 冬至, whose
+    // 符头 甲午 (12.12.2021) came nine days before the term (超神).
+    void juChooserTellsHowTheJuWasChosen() {
+        setMoment(QDate(2021, 12, 22), QTime(12, 0));
+        const QString tip = form()->juChooser()->toolTip();
+        QVERIFY2(tip.contains(QStringLiteral("符头 (голова верхнего юаня): 甲午, 12.12.2021")), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("超神: 符头 пришёл раньше начала сезона на 9 дней")), qPrintable(tip));
+        QVERIFY(tip.contains(QStringLiteral("Юань: нижний (下元)")));
+        QVERIFY(tip.contains(QStringLiteral("Цзю: ян 4 (阳遁四局)")));
+        QCOMPARE(form()->juChooser()->currentIndex(), 4);
     }
 
     void doubleClickResetsZoom() {
