@@ -61,7 +61,7 @@ QString utcDateText(UtcInstant u) {
 
 QString juCalculationText(const JuDerivation& why, const QDate& solarDay, const QString& termStart) {
     QStringList lines;
-    lines << QStringLiteral("Расчёт Цзю");
+    lines << QStringLiteral("Расчёт Цзюй");
     lines << QStringLiteral("Сезон: %1, начало %2").arg(termName(why.term), termStart);
     if (why.head) {
         lines << QStringLiteral("符头 (голова верхнего юаня): %1, %2")
@@ -70,7 +70,7 @@ QString juCalculationText(const JuDerivation& why, const QDate& solarDay, const 
     }
     switch (why.family) {
     case ChartFamily::ChaiBu:
-        lines << QStringLiteral("拆补法: юань по дню, Цзю по действующему сезону; 超神 и 接气 не меняют сезон");
+        lines << QStringLiteral("拆补法: юань по дню, Цзюй по действующему сезону; 超神 и 接气 не меняют сезон");
         break;
     case ChartFamily::ZhiRun:
         if (why.nextTerm) lines << QStringLiteral("Верхний юань: берётся следующий сезон");
@@ -80,7 +80,7 @@ QString juCalculationText(const JuDerivation& why, const QDate& solarDay, const 
         else if (why.nextTerm && why.lookupTerm && (why.lookupTerm->value() == 10 || why.lookupTerm->value() == 22))
             lines << QStringLiteral("置闰 нет: день 甲子 меньше чем за 9 дней до начала сезона");
         if (why.headBeforeTerm) lines << QStringLiteral("Голова пятидневки раньше начала сезона: на сезон назад");
-        if (why.lookupTerm) lines << QStringLiteral("Таблица Цзю читается по сезону %1").arg(termName(*why.lookupTerm));
+        if (why.lookupTerm) lines << QStringLiteral("Таблица Цзюй читается по сезону %1").arg(termName(*why.lookupTerm));
         break;
     case ChartFamily::MaoShan:
         if (why.daysIntoTerm)
@@ -99,16 +99,16 @@ QString juCalculationText(const JuDerivation& why, const QDate& solarDay, const 
         }
         break;
     case ChartFamily::Monthly:
-        lines << QStringLiteral("Солнечный год %1: Цзю по году").arg(why.solarYear);
+        lines << QStringLiteral("Солнечный год %1: Цзюй по году").arg(why.solarYear);
         break;
     case ChartFamily::Yearly:
-        lines << QStringLiteral("Солнечный год %1: Цзю по 60-летнему периоду").arg(why.solarYear);
+        lines << QStringLiteral("Солнечный год %1: Цзюй по 60-летнему периоду").arg(why.solarYear);
         break;
     case ChartFamily::TaiYi:
-        lines << QStringLiteral("Дневной 太乙法: Цзю не выбирается, расклад по столпу дня");
+        lines << QStringLiteral("Дневной 太乙法: Цзюй не выбирается, расклад по столпу дня");
         break;
     }
     if (why.yuan) lines << QStringLiteral("Юань: %1").arg(yuanText(*why.yuan));
-    if (why.ju) lines << QStringLiteral("Цзю: %1").arg(juText(*why.ju));
+    if (why.ju) lines << QStringLiteral("Цзюй: %1").arg(juText(*why.ju));
     return lines.join(QLatin1Char('\n'));
 }

@@ -595,6 +595,13 @@ void TMainForm::showSessionMoment() {
 }
 
 void TMainForm::publishRecomputation(const RecomputeResult& computed) {
+    // While an hour is typed digit by digit, a skipped time on the way ("02" on the way to "23")
+    // is not refused yet: the chart is marked, and the refusal waits for the finished edit.
+    skippedTimePending_ = computed.error && computed.timeSkipped && typingTime_;
+    if (skippedTimePending_) {
+        static_cast<OutdatedChartMark*>(outdatedMark_)->setRefusal(refusalText(computed));
+        return;
+    }
     // A refused moment is said, and the window goes back to the moment it last accepted: the
     // fields, the chart and the status bar always show one moment.
     const RecomputeResult* result = &computed;
@@ -683,6 +690,7 @@ ChartChoices TMainForm::choices() const {
 
 void TMainForm::ButtonBuildClick() {
     // The family and the rings as the controls hold them now; the calendar as last recomputed.
+    settleTypedTime();
     session_.setFamilyItem(typeComboBox_->currentIndex());
     if (options_) session_.setSettings(options_->sessionSettings());
     // A moment the recomputation refused has no chart: the one shown stays, marked.
@@ -873,7 +881,18 @@ void TMainForm::RxDateEditKeyPress(bool textParses) {
     if (textParses) ButtonBuildClick();
 }
 
-void TMainForm::TimeEditChange() { RxDateEditChange(); }
+void TMainForm::TimeEditChange() {
+    typingTime_ = timeEdit_->hasFocus();
+    RxDateEditChange();
+    typingTime_ = false;
+}
+
+void TMainForm::settleTypedTime() {
+    // The edit is finished: a skipped time still in the field is refused now.
+    if (!skippedTimePending_) return;
+    skippedTimePending_ = false;
+    RxDateEditChange();
+}
 
 void TMainForm::TimeEditEditingDone() {
     // Enter, or focus moving to another control of this window; switching to another program

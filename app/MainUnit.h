@@ -207,6 +207,7 @@ private:
     void applyZoomToViews(double factor);
     void recentre();
     double fittingZoom() const;
+    void settleTypedTime();
     void clipboardChanged();
     zorkan::ChartFamily family() const;
     void takeTypedZoom();
@@ -228,6 +229,8 @@ private:
     QWidget* outdatedMark_ = nullptr;
     bool inGeometryRule_ = false;
     bool fitToWindow_ = false;
+    bool typingTime_ = false;         // the time field's change comes from the keyboard
+    bool skippedTimePending_ = false; // a skipped time typed, refused when the edit is finished
     bool inZoomLimit_ = false; // the zoom field's range is being fitted to the screen
     bool exitRequested_ = false;
     QSize placedFrame_; // what the window manager's frame added to the size at the last centring

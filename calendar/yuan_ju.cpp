@@ -60,11 +60,12 @@ void describeHead(const YuanJuInput& in, JuDerivation& why) {
     why.head = jiaZiOf(DayIndex(in.day.value() - back));
     why.headInstant = in.utc.minusDays(back);
     why.headDaysBack = back;
-    const UtcInstant head = *why.headInstant;
-    const bool first = head < in.termStart;
-    why.relationDays = first ? wholeDaysBetween(head.days, in.termStart.days)
-                             : wholeDaysBetween(in.termStart.days, head.days);
-    why.relation = why.relationDays == 0 ? HeadRelation::OnTime : first ? HeadRelation::Ahead : HeadRelation::Behind;
+    const int64_t today = in.pillarDay ? daysFromCivil(*in.pillarDay)
+                                       : daysFromCivil(dateOf(SolarInstant(in.utc.days + in.solarOffsetDays)));
+    const int64_t termDay = daysFromCivil(dateOf(SolarInstant(in.termStart.days + in.solarOffsetDays)));
+    const int64_t ahead = termDay - (today - back); // > 0: the head came first
+    why.relationDays = static_cast<int>(ahead < 0 ? -ahead : ahead);
+    why.relation = ahead == 0 ? HeadRelation::OnTime : ahead > 0 ? HeadRelation::Ahead : HeadRelation::Behind;
 }
 
 // 阴阳法: Yuan by 60-day blocks counted from the start of the term that opened the half-year.

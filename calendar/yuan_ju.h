@@ -31,6 +31,10 @@ struct YuanJuInput {
     JiaZi month{1};
     Branch hour{1};
     JiaZi hourPillar{1};
+    // For the derivation's day counts: the solar time minus UTC at the moment, and the date of the
+    // solar day whose pillar is `day` (none: the date of the moment in solar time).
+    double solarOffsetDays = 0.0;
+    std::optional<CivilDate> pillarDay;
 };
 
 // How the 符头 (the 甲 or 己 day that opens an upper Yuan) stands to the start of the term in force.
@@ -47,7 +51,8 @@ struct JuDerivation {
     SolarTerm term{1};     // the term in force
     UtcInstant termStart;  // its start
     // Families with the day-head Yuan (拆补法, 置闰法): the 符头 of the current upper Yuan, on the
-    // moment's time of day, and how it stands to the term's start (whole days apart).
+    // moment's time of day, and how it stands to the term's start: the days between the head's date
+    // and the date of the term's start, both in solar time.
     std::optional<JiaZi> head;
     std::optional<UtcInstant> headInstant;
     int headDaysBack = 0; // the head day is this many days before the moment's day

@@ -815,6 +815,12 @@ private slots:
             form()->timeEdit()->setFocus();
             form()->timeEdit()->selectAll();
             QTest::keyClicks(form()->timeEdit(), QStringLiteral("0230"));
+            // Typed digit by digit, a skipped time waits for the finished edit (here the build; Enter
+            // or leaving the field alike): the chart is marked meanwhile, nothing is said yet.
+            QVERIFY(errors_.isEmpty());
+            QCOMPARE(form()->timeEdit()->time(), QTime(2, 30));
+            QVERIFY(form()->chartOutdated());
+            form()->ButtonBuildClick();
         } else if (change == "date typed") {
             form()->dateEdit()->lineEdit()->selectAll();
             QTest::keyClicks(form()->dateEdit()->lineEdit(), QStringLiteral("28.03.2010"));
@@ -853,6 +859,27 @@ private slots:
         QTest::keyClick(form()->timeEdit(), Qt::Key_Return);
         form()->ButtonBuildClick();
         QCOMPARE(chartText(), chart);
+    }
+    // Typing 23 over the hours of 00:30 passes through 2:30 (skipped in Moscow on 28.03.2010) on the
+    // way: no refusal, and the finished edit builds 23:30.
+    void typingAnHourThroughASkippedOne() {
+        TOptionsForm* options = form()->optionsForm();
+        options->findChild<QComboBox*>(QStringLiteral("ComboBoxTZ"))->setEditText(QStringLiteral("Europe/Moscow"));
+        options->findChild<QLineEdit*>(QStringLiteral("MaskEditDolg"))->setText(QStringLiteral("37.37"));
+        options->ButtonOkClick();
+        setMoment(QDate(2010, 3, 28), QTime(0, 30));
+        form()->ButtonBuildClick();
+        form()->timeEdit()->setFocus();
+        form()->timeEdit()->setSelection(0, 2); // the hours of 00:30
+        QTest::keyClicks(form()->timeEdit(), QStringLiteral("2")); // 2:30 on the way to 23:30
+        QCOMPARE(form()->timeEdit()->time(), QTime(2, 30));
+        QVERIFY(errors_.isEmpty());
+        QTest::keyClicks(form()->timeEdit(), QStringLiteral("3"));
+        QCOMPARE(form()->timeEdit()->time(), QTime(23, 30));
+        form()->ButtonBuildClick();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(QLatin1Char('\n'))));
+        QVERIFY(!form()->chartOutdated());
+        QVERIFY2(form()->labelInfo()->text().startsWith(QStringLiteral("28.03.2010 22:00:27")), qPrintable(form()->labelInfo()->text())); // summer time, +04:00
     }
     // The term's start is shown in the zone's clock at the term's own instant: 春分 2010 fell a week
     // before Moscow's change to summer time, and reads the same on either side of it.
@@ -1136,6 +1163,25 @@ private slots:
                  form()->statusBar()->width() - Scaled(470) - (panel0->width() - Scaled(200)) - (panel2->width() - Scaled(120)));
     }
 
+    // A second start asks the running one to come forward, through a file beside the lock that the
+    // running one watches (rewritten by rename each time).
+    void secondStartBringsTheWindowForward() {
+        QTemporaryDir folder;
+        const QString lock = folder.filePath(QStringLiteral("zorkan.lock"));
+        int requests = 0;
+        QObject owner;
+        watchRaiseRequests(lock, [&requests] { ++requests; }, &owner);
+        requestRaise(lock);
+        QTRY_VERIFY(requests >= 1);
+        const int first = requests;
+        requestRaise(lock);
+        QTRY_VERIFY(requests > first);
+        form()->showMinimized();
+        bringForward(form());
+        QVERIFY(!form()->isMinimized());
+        QVERIFY(form()->isVisible());
+    }
+
     // «По размеру окна»: the window may grow taller, and the chart's zoom follows its size both
     // ways; turned off, the zoom field's value and the fixed height return.
     void fitToWindowGrowsTheChart() {
@@ -1166,7 +1212,7 @@ private slots:
         QVERIFY2(tip.contains(QStringLiteral("符头 (голова верхнего юаня): 甲午, 12.12.2021")), qPrintable(tip));
         QVERIFY2(tip.contains(QStringLiteral("超神: 符头 пришёл раньше начала сезона на 9 дней")), qPrintable(tip));
         QVERIFY(tip.contains(QStringLiteral("Юань: нижний (下元)")));
-        QVERIFY(tip.contains(QStringLiteral("Цзю: ян 4 (阳遁四局)")));
+        QVERIFY(tip.contains(QStringLiteral("Цзюй: ян 4 (阳遁四局)")));
         QCOMPARE(form()->juChooser()->currentIndex(), 4);
     }
 

@@ -258,7 +258,7 @@ namespace zorkan {
 namespace {
 
 // How the Ju was reached, around 冬至 2021 (began 2021-12-21 about 16:00 UTC; 甲午 fell on 12-12,
-// 己酉 on 12-27), and 置闰法's steps on synthetic facts.
+// 己酉 on 12-27; days counted between dates), and 置闰法's steps on synthetic facts.
 TEST(JuDerivation, HeadTermAndLeapWorkedByHand) {
     const struct {
         const char* name;
@@ -271,7 +271,7 @@ TEST(JuDerivation, HeadTermAndLeapWorkedByHand) {
     } cases[] = {
         {"超神: 甲午 nine days before 冬至", ChartFamily::ChaiBu, at(2021, 12, 22, 12), 31, HeadRelation::Ahead, 9, 3,
          {Polarity::Yang, 4}},
-        {"接气: 己酉 five days after 冬至", ChartFamily::ChaiBu, at(2021, 12, 27, 12), 46, HeadRelation::Behind, 5, 1,
+        {"接气: 己酉 six days after 冬至", ChartFamily::ChaiBu, at(2021, 12, 27, 12), 46, HeadRelation::Behind, 6, 1,
          {Polarity::Yang, 1}},
         {"置闰法 reads the same head", ChartFamily::ZhiRun, at(2021, 12, 22, 12), 31, HeadRelation::Ahead, 9, 3,
          {Polarity::Yang, 4}},
