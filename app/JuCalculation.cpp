@@ -4,16 +4,15 @@
 
 #include "calendar/calendar_state.h"
 #include "calendar/cycles.h"
+#include "captions/calendar_captions.h"
+#include "gui/Utf8Text.h"
 
 using namespace zorkan;
 
 namespace {
 
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 QString termName(SolarTerm t) {
-    const SolarTermName& name = nameOf(t);
-    return QStringLiteral("%1 (%2)").arg(fromUtf8(name.chinese), fromUtf8(name.cyrillic));
+    return QStringLiteral("%1 (%2)").arg(fromUtf8(nameOf(t).chinese), fromUtf8(captionOf(t).cyrillic));
 }
 
 QString yuanText(Yuan y) {
