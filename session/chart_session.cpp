@@ -130,6 +130,13 @@ std::optional<Chart> ChartSession::layout(const ChartChoices& choices, DayIndex 
     return layoutChart(requestFor(choices, day, term)).chart;
 }
 
+bool ChartSession::choosePillar(ChartGrid& grid, int pillarItem, int destinyItem) const {
+    return applyPillarChange(grid, family().value_or(ChartFamily::ChaiBu), pillarItem,
+                             pillarsText(state_.dayIndex, state_.monthJiaZi, state_.yearJiaZi), destinyItem);
+}
+
+void ChartSession::chooseDestiny(ChartGrid& grid, int destinyItem) { applyDestinyYear(grid, destinyItem); }
+
 ChartChoices ChartSession::chosenAfter(const RecomputeResult& calendar, ChartChoices shown) {
     shown.pillarItem = calendar.publish.pillarChooserItem.value_or(shown.pillarItem);
     shown.juItem = calendar.publish.juChooserItem.value_or(shown.juItem);

@@ -94,6 +94,12 @@ public:
 
     const TzDatabase& tz() const { return *tz_; }
 
+    // A new item of the working-pillar chooser on the chart shown: the family's header writes, with
+    // the pillars of the moment recomputed last. Item 0 writes nothing and gives false.
+    bool choosePillar(ChartGrid& grid, int pillarItem, int destinyItem) const;
+    // A new destiny year (0 none, 1..60) on the chart shown.
+    static void chooseDestiny(ChartGrid& grid, int destinyItem);
+
     // The chosen moment (a date and a wall-clock time of day) and family item.
     void setMoment(CivilDate date, TimeOfDay time);
     void setFamilyItem(int item);
