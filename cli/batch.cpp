@@ -107,8 +107,8 @@ BatchInput::~BatchInput() {
 std::variant<RecomputeResult, std::string> recomputeRun(const CalendarRun& run, ChartSession& session) {
     if (run.settingsError) return *run.settingsError;
     session.setMoment(run.date, run.time);
-    session.setFamilyItem(run.familyItem);
-    session.setSettings(run.settings);
+    session.setFamilyItem(run.settings.familyItem);
+    session.setSettings(run.settings.session);
     session.startAfresh();
     RecomputeResult result = session.recompute();
     if (result.error)

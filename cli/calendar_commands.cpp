@@ -84,9 +84,9 @@ int calendarBody(const Args& args) {
     key("term_index", std::to_string(s.termIndex.value()));
     key("term_name", std::string(nameOf(s.termIndex).chinese));
     key("term_start_utc", formatDateTime(s.termStart.days));
-    key("status0", p.correctionText.value_or(correctionStatusText(run.settings.solarTime)));
+    key("status0", p.correctionText.value_or(correctionStatusText(run.settings.session.solarTime)));
     key("status2", p.pillarsText.value_or(""));
-    key("family", std::to_string(run.familyItem));
+    key("family", std::to_string(run.settings.familyItem));
     key("yuan", s.yuan && p.yuan ? std::to_string(s.yuan->value()) : "none");
     key("ju", p.juChooserItem ? juText(s.ju) : "none");
     key("ju_item", p.juChooserItem ? std::to_string(*p.juChooserItem) : "none");

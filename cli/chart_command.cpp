@@ -105,17 +105,17 @@ std::variant<MomentChart, std::string> chartOf(const Options& o, CalendarRun run
     auto calendar = recomputeRun(m.run, session);
     if (auto* message = std::get_if<std::string>(&calendar)) return *message;
     m.calendar = std::move(std::get<RecomputeResult>(calendar));
-    m.built = session.build(choicesFrom(o, m.calendar));
+    m.built = session.build(m.run.settings.choicesAfter(m.calendar));
     const CalendarPublication& published = m.calendar.publish;
-    m.status0 = m.built.message.value_or(published.correctionText.value_or(correctionStatusText(m.run.settings.solarTime)));
+    m.status0 = m.built.message.value_or(published.correctionText.value_or(correctionStatusText(m.run.settings.session.solarTime)));
     if (!m.built.built) return "chart not built: " + buildRefusalText(m.built.refusal);
     return m;
 }
 
 // The caption a saved chart carries.
 document::StyledText captionOf(const MomentChart& m) {
-    return formations::chartCaption(formations::captionOfChart(m.run.date, m.run.time, m.run.settings,
-                                                                m.run.familyItem, m.calendar.state, m.built.chart));
+    return formations::chartCaption(formations::captionOfChart(m.run.date, m.run.time, m.run.settings.session,
+                                                                m.run.settings.familyItem, m.calendar.state, m.built.chart));
 }
 
 // What a built chart prints, the one rendering of every form (a single chart, --json, each chart
@@ -233,8 +233,8 @@ int chartBody(const Args& args) {
     const RecomputeResult& calendar = outcome->result;
     const CalendarPublication& published = calendar.publish;
 
-    MomentChart m{run, calendar, outcome->session.build(choicesFrom(o, calendar)), {}};
-    m.status0 = m.built.message.value_or(published.correctionText.value_or(correctionStatusText(run.settings.solarTime)));
+    MomentChart m{run, calendar, outcome->session.build(run.settings.choicesAfter(calendar)), {}};
+    m.status0 = m.built.message.value_or(published.correctionText.value_or(correctionStatusText(run.settings.session.solarTime)));
     if (m.built.built) {
         if (auto path = o.value("output")) {
             if (!saveChart(o, m, *path)) return 1;

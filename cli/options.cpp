@@ -409,7 +409,7 @@ CalendarRun calendarRunFromOptions(const Options& o, std::shared_ptr<const TzDat
     if (utcNow && !o.has("date") && !o.has("time")) {
         // "Now" is the current instant on the chosen zone's clock, which need not be the computer's.
         SessionSettings chosen;
-        chosen.solarTime.zoneName = choices.settings.solarTime.zoneName;
+        chosen.solarTime.zoneName = choices.settings.session.solarTime.zoneName;
         chosen.solarTime.zoneMinutesText = o.value("zone-minutes").value_or(formatMinutes(*machineOffset));
         const DateTimeParts now =
             nowOnChosenClock(*choices.tz, chosen, *utcNow, CivilInstant(encodeDays(date, time)));
@@ -422,9 +422,13 @@ CalendarRun calendarRunFromOptions(const Options& o, std::shared_ptr<const TzDat
 CalendarChoices calendarChoicesFromOptions(const Options& o, std::shared_ptr<const TzDatabase> tz) {
     CalendarChoices choices;
     choices.tz = std::move(tz);
-    choices.familyItem = o.integer("family", 0, 0, kChartFamilyCount - 1);
+    choices.settings.familyItem = o.integer("family", 0, 0, kChartFamilyCount - 1);
+    // The choosers, where the command has them; unless given, what the recomputation publishes.
+    if (o.has("pillar")) choices.settings.pillarItem = o.integer("pillar", 0, 0, 60);
+    if (o.has("ju")) choices.settings.juItem = o.integer("ju", 0, 0, 18);
+    choices.settings.destinyItem = o.integer("destiny", 0, 0, 60);
 
-    SessionSettings& settings = choices.settings;
+    SessionSettings& settings = choices.settings.session;
     settings.termClock = termClockOf(o);
     settings.rings = ringOptionsFrom(o);
     SolarTimeSettings& set = settings.solarTime;
@@ -466,9 +470,8 @@ CalendarRun CalendarChoices::at(CivilDate date, TimeOfDay time) const {
     run.tz = tz;
     run.date = date;
     run.time = time;
-    run.familyItem = familyItem;
     run.place = place;
-    SessionSettings settings = this->settings;
+    SessionSettings settings = this->settings.session;
     SolarTimeSettings& set = settings.solarTime;
     if (!zoneMinutesGiven) {
         if (auto text = zoneMinutesText(*tz, set.zoneName, UtcInstant(encodeDays(date, time)))) {
@@ -482,15 +485,16 @@ CalendarRun CalendarChoices::at(CivilDate date, TimeOfDay time) const {
     // correction on its fields, then the correction fields taken on closing.
     CorrectionUpdate update = withAutomaticCorrection(std::move(settings));
     run.settingsError = update.error;
-    run.settings = withCorrectionFields(std::move(update.settings));
+    run.settings = this->settings;
+    run.settings.session = withCorrectionFields(std::move(update.settings));
     return run;
 }
 
 ChartSession CalendarRun::session() const {
     ChartSession session(*tz);
     session.setMoment(date, time);
-    session.setFamilyItem(familyItem);
-    session.setSettings(settings);
+    session.setFamilyItem(settings.familyItem);
+    session.setSettings(settings.session);
     return session;
 }
 

@@ -14,6 +14,7 @@
 #include "calendar/calendar_state.h"
 #include "calendar/tzdb.h"
 #include "session/chart_session.h"
+#include "session/settings.h"
 #include "cli/commands.h"
 
 namespace zorkan::cli {
@@ -133,24 +134,26 @@ struct NamedPlace {
 };
 std::optional<NamedPlace> placeOfOptions(const Options& options);
 
-// The moment, family and settings the calendar options describe.
+// The moment and the settings the calendar options describe.
 struct CalendarRun {
     std::shared_ptr<const TzDatabase> tz;
     CivilDate date;
     TimeOfDay time;
-    int familyItem = 0;
-    SessionSettings settings; // as the settings window applies them, the ring flags included
+    // The family, the choosers, and the session's part as the settings window applies it at the
+    // moment (zone minutes and correction formed), the ring flags included.
+    Settings settings;
     std::optional<std::string> settingsError; // the settings' correction could not be formed
     std::optional<NamedPlace> place;          // --place
 
     // A session of this run's choices over its database (which must outlive it).
     ChartSession session() const;
 };
-// The calendar options read once for any number of moments: everything but the moment itself.
+// The calendar options read once for any number of moments: everything but the moment itself,
+// parsed straight into the settings value the windows share (with the choosers --ju, --pillar and
+// --destiny where the command has them).
 struct CalendarChoices {
     std::shared_ptr<const TzDatabase> tz;
-    int familyItem = 0;
-    SessionSettings settings;          // the zone minutes and correction still to be formed at a moment
+    Settings settings;                 // the zone minutes and correction still to be formed at a moment
     bool zoneMinutesGiven = false;     // --zone-minutes: the same at every moment
     std::optional<double> machineOffset; // --now: the computer's offset, where no zone gives one
     std::optional<NamedPlace> place;     // --place
