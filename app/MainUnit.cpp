@@ -627,7 +627,7 @@ void TMainForm::publish(const CalendarPublication& pub) {
     if (pub.solarTime) {
         setLabelText(labelInfo_, instantText(pub.solarTime->days));
         // The lunar date of the solar day: the day whose pillar the chart shows.
-        const std::optional<LunarDate> lunar = lunarDateOf(session_.state().solarDayDate);
+        const std::optional<LunarDate> lunar = session_.lunarDate();
         statusLunarDate_->setText(lunar ? QString::fromStdString(lunarDateChinese(*lunar)) : QString());
         statusLunarDate_->setToolTip(
             lunar ? QStringLiteral("Лунная дата (китайский календарь) солнечных суток: %1%2")

@@ -93,8 +93,7 @@ int calendarBody(const Args& args) {
     key("working_pillar", p.pillarChooserItem ? pillarText(JiaZi(*p.pillarChooserItem)) : "none");
     key("solar_time_kind", s.equationOfTime ? "true" : "mean");
     key("equation_of_time", s.equationOfTime ? equationOfTimeText(*s.equationOfTime) : "none");
-    // The lunar date of the solar day, the day whose pillar the chart shows.
-    const std::optional<LunarDate> lunar = lunarDateOf(s.solarDayDate);
+    const std::optional<LunarDate> lunar = outcome->session.lunarDate();
     key("lunar_date", lunar ? lunarDateNumbers(*lunar) : "none");
     key("lunar_leap_month", lunar ? (lunar->date.leap ? "yes" : "no") : "none");
     key("lunar_date_chinese", lunar ? lunarDateChinese(*lunar) : "none");

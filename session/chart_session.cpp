@@ -94,6 +94,12 @@ RecomputeResult ChartSession::recompute(RecomputeDetail detail) {
     return result;
 }
 
+std::optional<LunarDate> ChartSession::lunarDate() const {
+    if (!lunar_ || !(lunar_->solarDay == state_.solarDayDate))
+        lunar_ = LunarOfDay{state_.solarDayDate, lunarDateOf(state_.solarDayDate)};
+    return lunar_->lunar;
+}
+
 bool ChartSession::returnToAcceptedMoment() {
     if (!accepted_) return false;
     const bool same = accepted_->date == date_ && accepted_->time.hour == time_.hour &&

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/calendar_state.h"
+#include "calendar/lunar_date.h"
 #include "calendar/solar_terms.h"
 #include "calendar/solar_time.h"
 #include "chart/build.h"
@@ -123,6 +124,10 @@ public:
     // (a refusal keeps the fields written before it, as the calendar core defines).
     // With RecomputeDetail::ChartOnly the result publishes no texts (a search reads only the chart).
     RecomputeResult recompute(RecomputeDetail detail = RecomputeDetail::Full);
+    // The lunar date of the solar day of the last recomputation (the day whose pillar the chart
+    // shows), for every face that shows it; worked out once for a day, however often it is asked.
+    std::optional<LunarDate> lunarDate() const;
+
     // True while the last recomputation refused its moment (a wall-clock time the zone skips, a
     // date out of range): the state then matches no moment and a build refuses.
     bool momentRefused() const { return refusal_.has_value(); }
@@ -177,6 +182,11 @@ private:
         TimeOfDay time;
     };
     std::optional<Moment> accepted_; // the moment of the last recomputation without a refusal
+    struct LunarOfDay {
+        CivilDate solarDay;
+        std::optional<LunarDate> lunar;
+    };
+    mutable std::optional<LunarOfDay> lunar_; // the last lunar date asked for
     // The crossings found so far: stepping through time then asks the Sun almost nothing.
     TermCrossingCache terms_;
 };
