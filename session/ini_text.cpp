@@ -8,9 +8,9 @@ namespace zorkan {
 namespace {
 
 #ifdef _WIN32
-constexpr const char* kLineEnd = "\r\n"; // as QSettings writes on Windows
+constexpr const char* kSystemLineEnd = "\r\n"; // as QSettings writes on Windows
 #else
-constexpr const char* kLineEnd = "\n";
+constexpr const char* kSystemLineEnd = "\n";
 #endif
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -79,6 +79,8 @@ std::string_view beforeComment(std::string_view raw) {
 }
 
 } // namespace
+
+IniText::IniText() : lineEnd_(kSystemLineEnd) {}
 
 bool isDamagedIniText(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
@@ -233,6 +235,9 @@ IniText IniText::parse(std::string_view bytes) {
         return ini;
     }
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    // A file keeps the line ends it was written with.
+    if (const size_t end = bytes.find_first_of("\r\n"); end != std::string_view::npos)
+        ini.lineEnd_ = bytes.substr(end, 2) == "\r\n" ? "\r\n" : bytes[end] == '\n' ? "\n" : "\r";
     ini.sections_.push_back(Section{});
     for (std::string_view raw : splitLines(bytes)) {
         const std::string_view line = trimmed(raw);
@@ -304,12 +309,13 @@ void IniText::set(std::string_view section, std::string_view key, std::string_vi
 void IniText::clear() {
     sections_.clear();
     damaged_ = false;
+    lineEnd_ = kSystemLineEnd;
 }
 
 std::string IniText::text() const {
     std::string out;
     for (const Section& s : sections_)
-        for (const Line& line : s.lines) out += line.raw + kLineEnd;
+        for (const Line& line : s.lines) out += line.raw + lineEnd_;
     return out;
 }
 

@@ -2,7 +2,8 @@
 // in square brackets, "key=value" lines, values quoted when they hold ",", ";" or "=" or begin or
 // end with a blank, C escapes for control characters, text beyond ASCII as UTF-8. Files written by
 // earlier versions of the program through QSettings read here with the same values, and what is
-// written here QSettings reads back unchanged.
+// written here QSettings reads back unchanged. A text keeps its line ends (LF, or CR LF as Windows
+// writes them); a new one takes the system's.
 #pragma once
 
 #include <optional>
@@ -18,7 +19,7 @@ bool isDamagedIniText(std::string_view bytes);
 
 class IniText {
 public:
-    IniText() = default;
+    IniText(); // empty, written with the system's line ends
     // Any bytes; a damaged text (see above) holds nothing.
     static IniText parse(std::string_view bytes);
 
@@ -49,6 +50,7 @@ private:
 
     std::vector<Section> sections_;
     bool damaged_ = false;
+    const char* lineEnd_;   // those of the text read, or the system's
 };
 
 // A value as QSettings writes it after "key=" (quoted and escaped where needed).

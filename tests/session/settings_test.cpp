@@ -84,7 +84,9 @@ TEST(SettingsFile, ChangedValuesRoundTrip) {
     IniText file;
     writeMainSection(value, kTexts, file);
     writeCircleSection(value, file);
-    const LoadedSettings again = readSettings(IniText::parse(file.text()), kTexts);
+    std::string text = file.text();
+    for (size_t cr; (cr = text.find('\r')) != std::string::npos;) text.erase(cr, 1); // CR LF on Windows
+    const LoadedSettings again = readSettings(IniText::parse(text), kTexts);
     EXPECT_EQ(again.present.size(), circleEntries().size() + mainEntries().size());
     const Settings& v = again.value;
     EXPECT_EQ(v.session.solarTime.zoneName, "America/New_York");
@@ -100,9 +102,9 @@ TEST(SettingsFile, ChangedValuesRoundTrip) {
     EXPECT_EQ(v.familyItem, 1);
     EXPECT_EQ(v.destinyItem, 0);
     // Sections as the program wrote them before: each once, keys one per line.
-    EXPECT_EQ(file.text().rfind("[Main]\n", 0), 0u);
-    EXPECT_NE(file.text().find("\n\n[circle]\n"), std::string::npos);
-    EXPECT_NE(file.text().find("\nZoomRxSpinEdit_Value=87.5\n"), std::string::npos);
+    EXPECT_EQ(text.rfind("[Main]\n", 0), 0u);
+    EXPECT_NE(text.find("\n\n[circle]\n"), std::string::npos);
+    EXPECT_NE(text.find("\nZoomRxSpinEdit_Value=87.5\n"), std::string::npos);
 }
 
 // A value that is not of its key's kind, or a key that is missing, leaves the base value; a
@@ -154,6 +156,11 @@ TEST(SettingsFile, WritingKeepsOtherKeysAndReplacesADamagedText) {
     EXPECT_EQ(file.value("circle", "Old"), std::string("x"));
     EXPECT_EQ(file.value("circle", "BaMenCheckBox_Checked"), std::string("0"));
     EXPECT_EQ(file.text().rfind("; kept\n[Interpretation]\nFont=SimHei\n[circle]\nBaMenCheckBox_Checked=0\nOld=x\n", 0), 0u);
+
+    // A text keeps its own line ends.
+    IniText windows = IniText::parse("[circle]\r\nBaMenCheckBox_Checked=1\r\n");
+    writeCircleSection(value, windows);
+    EXPECT_EQ(windows.text().rfind("[circle]\r\nBaMenCheckBox_Checked=0\r\nCheckBoxHouerInDayInterp_Checked=0\r\n", 0), 0u);
 
     IniText damaged = IniText::parse("[circle\n\x01garbage=\n");
     ASSERT_TRUE(damaged.damaged());
