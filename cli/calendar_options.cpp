@@ -1,5 +1,6 @@
 #include "cli/calendar_options.h"
 
+#include "captions/calendar_captions.h"
 #include "cli/chart_output.h"
 #include "cli/output.h"
 #include "cli/place_option.h"
@@ -38,8 +39,7 @@ std::string formatMinutes(double minutes) {
 
 } // namespace
 
-const char* const kCorrectionRefusal =
-    "the solar-time correction would reach a day or more: check --longitude and --zone-minutes";
+const char* const kCorrectionRefusal = kInvalidTimeCommandLine;
 
 const OptionTable& calendarOptionTable() {
     static const OptionTable kTable = {
@@ -206,7 +206,7 @@ std::optional<CalendarOutcome> recomputeFromOptions(const Options& options) {
     outcome.result = outcome.session.recompute();
     if (outcome.result.error) {
         const auto& refusal = outcome.result.rangeRefusal;
-        printError(refusal ? std::string(commandLineText(*refusal)) : *outcome.result.error);
+        printError(commandLineRefusalText(refusal, outcome.result.error));
         return std::nullopt;
     }
     return outcome;

@@ -30,7 +30,7 @@ struct CalendarRun {
     // The family, the choosers, and the session's part as the settings window applies it at the
     // moment (zone minutes and correction formed), the ring flags included.
     Settings settings;
-    std::optional<std::string> settingsError; // the settings' correction could not be formed
+    bool settingsError = false; // the settings' correction could not be formed
     std::optional<NamedPlace> place;          // --place
 
     // A session of this run's choices over its database (which must outlive it).
