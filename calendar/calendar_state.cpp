@@ -185,6 +185,8 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
         in.month = s.monthJiaZi;
         in.hour = s.hourBranch;
         in.hourPillar = s.hourPillar();
+        in.solarOffsetDays = s.solarTime.days - s.utcInstant.days;
+        in.pillarDay = s.solarDayDate;
         const std::optional<YuanJuChoice> chosen = chooseYuanJu(*family, in, terms);
         if (!chosen) return refused(std::move(result), previous, RangeRefusal::InstantOutOfRange);
         const YuanJuChoice& choice = *chosen;
@@ -197,6 +199,7 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
             pub.juChooserItem = juChooserItem(*choice.ju);
         }
         if (choice.pillar) pub.pillarChooserItem = choice.pillar->value();
+        pub.juDerivation = choice.derivation;
     }
     return result;
 }

@@ -12,6 +12,7 @@
 #include "calendar/solar_terms.h"
 #include "calendar/solar_time.h"
 #include "calendar/supported_range.h"
+#include "calendar/yuan_ju.h"
 
 namespace zorkan {
 
@@ -86,6 +87,7 @@ struct CalendarPublication {
     std::optional<int> pillarChooserItem;  // ComboBoxTzyaTzy item
     std::optional<int> juChooserItem;      // ComboBoxJu item
     std::optional<Yuan> yuan;              // the Yuan chosen for the family (LabelYuan)
+    std::optional<JuDerivation> juDerivation; // what the family's Ju was chosen from
 };
 
 struct RecomputeResult {
