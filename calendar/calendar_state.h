@@ -11,6 +11,7 @@
 #include "calendar/solar_terms.h"
 #include "calendar/solar_time.h"
 #include "calendar/supported_range.h"
+#include "calendar/tzdb.h"
 
 namespace zorkan {
 
@@ -59,6 +60,16 @@ struct CalendarState {
 // minutes it had.
 enum class RecomputeDetail { Full, ChartOnly };
 
+// What a caller stepping through nearby moments (a search) learned from earlier recomputations with
+// the same settings: the zone's offset over a stretch of wall-clock time and the term over a stretch
+// of UTC. A moment inside them is converted and given its term without asking the zone or the Sun;
+// the results are those of the full recomputation.
+struct SteadySpans {
+    std::optional<LocalSpan> zone; // of the settings' zone
+    std::optional<TermSpan> term;  // on the settings' clock of the terms
+    bool fixedOffset = false;      // the settings name no zone the database knows: the zone minutes hold
+};
+
 // What the recomputation reads from the main window and the settings window.
 struct RecomputeInput {
     CivilDate date;           // the date editor's date, already parsed
@@ -71,6 +82,7 @@ struct RecomputeInput {
     // The settings' longitude already read (longitudeToMinutes, then minutesToSpan), for callers
     // that recompute many moments with the same settings; none: it is read from the text each time.
     std::optional<SignedSpan> longitudeOffset;
+    const SteadySpans* steady = nullptr;
 };
 
 // The longitude offset of the settings' longitude text, when it reads as one; none when the text is
@@ -122,5 +134,22 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
 // The same for a single moment, with crossings kept only for this run.
 RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarState& previous,
                                   const TzDatabase& tz);
+
+// The choosers' items a recomputation publishes (CalendarPublication's pillarChooserItem and
+// juChooserItem), for callers that read nothing else of it.
+struct ChooserItems {
+    int pillarItem = 0;
+    std::optional<int> juItem;
+};
+
+// The recomputation without texts (RecomputeDetail::ChartOnly) of a whole minute of the wall clock
+// (minutes since 1899-12-30 00:00) that the spans decide: fills `state` as recomputeCalendar fills it
+// from `previous` and returns the items it would publish. None, with `state` left as it was, where
+// the spans do not decide the moment: outside them, with true solar time (its equation of time
+// changes with every moment), without a longitude already read, or for a moment the
+// recomputation would refuse. Then recomputeCalendar answers.
+std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const RecomputeInput& input,
+                                                 const SteadySpans& spans, const CalendarState& previous,
+                                                 TermCrossingCache& terms, CalendarState& state);
 
 } // namespace zorkan

@@ -115,8 +115,15 @@ public:
 
     // The recomputation for the inputs as they stand. The state takes what the result holds
     // (a refusal keeps the fields written before it, as the calendar core defines).
-    // With RecomputeDetail::ChartOnly the result publishes no texts (a search reads only the chart).
+    // With RecomputeDetail::ChartOnly the result publishes no texts (a search reads only the chart),
+    // and moments near the last ones are recomputed from what those taught (the zone's offset, the
+    // term) with the same results.
     RecomputeResult recompute(RecomputeDetail detail = RecomputeDetail::Full);
+    // For a search: recompute(RecomputeDetail::ChartOnly) for a whole minute of the wall clock
+    // (minutes since 1899-12-30 00:00) that what earlier such recomputations learned decides, with
+    // the state it would leave; none, and nothing changed, when it does not decide it (then set the
+    // moment and recompute). The session's date and time are not moved.
+    std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute);
     // True while the last recomputation refused its moment (a wall-clock time the zone skips, a
     // date out of range): the state then matches no moment and a build refuses.
     bool momentRefused() const { return refusal_.has_value(); }
@@ -173,6 +180,10 @@ private:
     std::optional<Moment> accepted_; // the moment of the last recomputation without a refusal
     // The crossings found so far: stepping through time then asks the Sun almost nothing.
     TermCrossingCache terms_;
+    // What recomputations without texts (a search) learned about the zone's offset and the term
+    // around their moments, for the moments after them; forgotten with the settings.
+    SteadySpans steady_;
+    void learnSteadySpans();
 };
 
 } // namespace zorkan
