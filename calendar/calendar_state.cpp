@@ -206,7 +206,7 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
 }
 
 std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const RecomputeInput& input,
-                                                 const SteadySpans& spans, const CalendarState& previous,
+                                                 SteadySpans& spans, const CalendarState& previous,
                                                  TermCrossingCache& terms, CalendarState& state) {
     constexpr std::int64_t kDayMinutes = 1440;
     constexpr std::int64_t kMillisecondsPerMinute = 60000;
@@ -274,8 +274,19 @@ std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const
     in.month = term->pillars.month;
     in.hour = hourBranch;
     in.hourPillar = hourPillarOf(hourBranch, dayIndex);
-    const std::optional<YuanJuChoice> choice = chooseYuanJu(*family, in, terms);
-    if (!choice) return std::nullopt;
+    // 拆补法, 太乙法 and the monthly and yearly families choose from the day, term, month and year alone.
+    const bool byDay = *family == ChartFamily::ChaiBu || *family == ChartFamily::TaiYi ||
+                       *family == ChartFamily::Monthly || *family == ChartFamily::Yearly;
+    const SteadySpans::DayChoice* last = spans.lastDayChoice ? &*spans.lastDayChoice : nullptr;
+    std::optional<YuanJuChoice> choice;
+    if (byDay && last && last->familyItem == input.familyItem && last->day == in.day && last->term == in.term &&
+        last->month == in.month && last->year == in.year && last->solarYear == in.solarYear) {
+        choice = last->choice;
+    } else {
+        choice = chooseYuanJu(*family, in, terms);
+        if (!choice) return std::nullopt;
+        if (byDay) spans.lastDayChoice = SteadySpans::DayChoice{input.familyItem, in.day, in.term, in.month, in.year, in.solarYear, *choice};
+    }
 
     state = previous;
     state.civilTime = civil;
@@ -284,7 +295,11 @@ std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const
     state.utcInstant = utc;
     state.solarTime = solar;
     state.equationOfTime.reset();
-    state.solarDayDate = civilFromDays(solarDay);
+    if (spans.lastSolarDay != solarDay) {
+        spans.lastSolarDay = solarDay;
+        spans.lastSolarDate = civilFromDays(solarDay);
+    }
+    state.solarDayDate = spans.lastSolarDate;
     state.dayIndex = dayIndex;
     state.hourBranch = hourBranch;
     state.termIndex = term->pillars.term;

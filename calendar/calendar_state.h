@@ -12,6 +12,7 @@
 #include "calendar/solar_time.h"
 #include "calendar/supported_range.h"
 #include "calendar/tzdb.h"
+#include "calendar/yuan_ju.h"
 
 namespace zorkan {
 
@@ -68,6 +69,20 @@ struct SteadySpans {
     std::optional<LocalSpan> zone; // of the settings' zone
     std::optional<TermSpan> term;  // on the settings' clock of the terms
     bool fixedOffset = false;      // the settings name no zone the database knows: the zone minutes hold
+    // The last answers worked out, for the next moments that share them: the solar day's date, and
+    // the Yuan and Ju of the families whose choice reads nothing but the day, term, month and year.
+    std::int64_t lastSolarDay = INT64_MIN;
+    CivilDate lastSolarDate;
+    struct DayChoice {
+        int familyItem = -1;
+        DayIndex day{0};
+        SolarTerm term{1};
+        JiaZi month{1};
+        JiaZi year{1};
+        int solarYear = 0;
+        YuanJuChoice choice;
+    };
+    std::optional<DayChoice> lastDayChoice;
 };
 
 // What the recomputation reads from the main window and the settings window.
@@ -149,7 +164,7 @@ struct ChooserItems {
 // changes with every moment), without a longitude already read, or for a moment the
 // recomputation would refuse. Then recomputeCalendar answers.
 std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const RecomputeInput& input,
-                                                 const SteadySpans& spans, const CalendarState& previous,
+                                                 SteadySpans& spans, const CalendarState& previous,
                                                  TermCrossingCache& terms, CalendarState& state);
 
 } // namespace zorkan
