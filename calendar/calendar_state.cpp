@@ -206,8 +206,8 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
 }
 
 std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const RecomputeInput& input,
-                                                 SteadySpans& spans, const CalendarState& previous,
-                                                 TermCrossingCache& terms, CalendarState& state) {
+                                                 SteadySpans& spans, TermCrossingCache& terms, CalendarState& state) {
+    const CalendarState& previous = state; // read until the moment is known, then written
     constexpr std::int64_t kDayMinutes = 1440;
     constexpr std::int64_t kMillisecondsPerMinute = 60000;
     constexpr std::int64_t kMillisecondsPerDay = 86400000;
@@ -288,7 +288,6 @@ std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const
         if (byDay) spans.lastDayChoice = SteadySpans::DayChoice{input.familyItem, in.day, in.term, in.month, in.year, in.solarYear, *choice};
     }
 
-    state = previous;
     state.civilTime = civil;
     state.zoneOffsetMinutes = zoneOffsetMinutes;
     state.longitudeOffset = longitudeOffset;

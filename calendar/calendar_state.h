@@ -158,13 +158,13 @@ struct ChooserItems {
 };
 
 // The recomputation without texts (RecomputeDetail::ChartOnly) of a whole minute of the wall clock
-// (minutes since 1899-12-30 00:00) that the spans decide: fills `state` as recomputeCalendar fills it
-// from `previous` and returns the items it would publish. None, with `state` left as it was, where
-// the spans do not decide the moment: outside them, with true solar time (its equation of time
-// changes with every moment), without a longitude already read, or for a moment the
-// recomputation would refuse. Then recomputeCalendar answers.
+// (minutes since 1899-12-30 00:00) that the spans decide. `state` holds the previous state on entry
+// (what recomputeCalendar takes as `previous`) and the moment's on return, as recomputeCalendar
+// leaves it; the items it would publish are returned. None, with `state` left as it was, where the
+// spans do not decide the moment: outside them, with true solar time (its equation of time changes
+// with every moment), without a longitude already read, or for a moment the recomputation would
+// refuse. Then recomputeCalendar answers.
 std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const RecomputeInput& input,
-                                                 SteadySpans& spans, const CalendarState& previous,
-                                                 TermCrossingCache& terms, CalendarState& state);
+                                                 SteadySpans& spans, TermCrossingCache& terms, CalendarState& state);
 
 } // namespace zorkan

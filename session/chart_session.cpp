@@ -99,11 +99,19 @@ RecomputeResult ChartSession::recompute(RecomputeDetail detail) {
 }
 
 std::optional<ChooserItems> ChartSession::recomputeWithinSpans(std::int64_t civilMinute) {
-    CalendarState state;
-    std::optional<ChooserItems> items =
-        zorkan::recomputeWithinSpans(civilMinute, input_, steady_, previousFor(), terms_, state);
-    if (!items) return std::nullopt;
-    state_ = state;
+    // The state as previousFor gives it, in place; put back when the spans do not decide.
+    const double keptZoneMinutes = state_.zoneOffsetMinutes;
+    const SignedSpan keptCorrection = state_.solarCorrection;
+    if (settings_) {
+        state_.zoneOffsetMinutes = settings_->zoneOffsetMinutes;
+        state_.solarCorrection = settings_->correction;
+    }
+    std::optional<ChooserItems> items = zorkan::recomputeWithinSpans(civilMinute, input_, steady_, terms_, state_);
+    if (!items) {
+        state_.zoneOffsetMinutes = keptZoneMinutes;
+        state_.solarCorrection = keptCorrection;
+        return std::nullopt;
+    }
     refusal_.reset();
     return items;
 }
