@@ -237,14 +237,18 @@ std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const
         if (!set.manualCorrection) longitudeOffset = *input.longitudeOffset;
         solar = set.manualCorrection ? SolarInstant(civil.days + previous.solarCorrection.asDays())
                                      : SolarInstant(utc.days + longitudeOffset.asDays());
-        if (!isComputableDay(solar.days)) return std::nullopt; // the recomputation asks the zone about it
+        // A day inside the supported dates keeps the UTC and solar times, less than a day off each,
+        // inside the supported and computable instants; nearer the ends, ask.
+        const bool wellInside = day > kFirstSupportedDay && day < kLastSupportedDay;
+        if (!wellInside && !isComputableDay(solar.days)) return std::nullopt; // the recomputation asks the zone
+        if (!wellInside && (!isSupportedInstant(utc) || !isSupportedInstant(solar))) return std::nullopt;
     } else {
         if (!spans.fixedOffset) return std::nullopt; // a zone not yet spanned
         zoneOffsetMinutes = parseFixedNumber(set.zoneMinutesText).value_or(0.0);
         solar = SolarInstant(civil.days + previous.solarCorrection.asDays());
         utc = UtcInstant(civil.days + zoneOffsetMinutes / kMinutesPerDay);
+        if (!isSupportedInstant(utc) || !isSupportedInstant(solar)) return std::nullopt;
     }
-    if (!isSupportedInstant(utc) || !isSupportedInstant(solar)) return std::nullopt;
     const std::optional<TermAt> term = termInSpan(utc, *spans.term);
     if (!term) return std::nullopt;
 

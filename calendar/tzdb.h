@@ -36,9 +36,12 @@ struct LocalSpan {
     std::int64_t toMilliseconds = 0;   // the first millisecond after
     std::int32_t offsetSeconds = 0;    // local minus UT
 
+    // Whether localToUtc reads the time in the span (the time rounded to the millisecond, as it
+    // reads it, lies inside). Within half a millisecond of either end the answer is no: a caller
+    // then asks the zone itself.
     bool covers(CivilInstant local) const {
-        const std::int64_t ms = std::llround(local.days * 86400000.0);
-        return ms >= fromMilliseconds && ms < toMilliseconds;
+        const double ms = local.days * 86400000.0;
+        return ms >= static_cast<double>(fromMilliseconds) && ms < static_cast<double>(toMilliseconds - 1);
     }
     // What localToUtc gives for a time the span covers, computed the same way.
     UtcInstant utcOf(CivilInstant local) const { return UtcInstant(local.days - offsetSeconds / 86400.0); }
