@@ -23,10 +23,7 @@
 #include "ChartDocument.h"
 #include "ChartPrinting.h"
 #include "ChartView.h"
-#include "DateEdit.h"
-#include "MainUnit.h"
-#include "Navigation.h"
-#include "OptionsUnit.h"
+#include "app/ChartHost.h"
 #include "gui/Scaled.h"
 #include "chart/chart_document.h"
 #include "chart/render.h"
@@ -34,6 +31,8 @@
 #include "document/plain_text.h"
 #include "document/rtf.h"
 #include "document/utf8.h"
+#include "captions/calendar_captions.h"
+#include "captions/chart_captions.h"
 
 using namespace zorkan;
 
@@ -89,10 +88,11 @@ QString unreadableCharactersNotice(const QString& name) {
 
 } // namespace
 
-ChartFiles::ChartFiles(TMainForm* form) : QObject(form), form_(form) {
-    chooseFile = [form](const FileDialogRequest& request) { return defaultChooseFile(form, request); };
-    confirmReplace = [form](const QString& path, QWidget* parent) {
-        return defaultConfirmReplace(parent ? parent : form, path);
+ChartFiles::ChartFiles(ChartHost* host) : QObject(host->hostWindow()), host_(host) {
+    QWidget* window = host->hostWindow();
+    chooseFile = [window](const FileDialogRequest& request) { return defaultChooseFile(window, request); };
+    confirmReplace = [window](const QString& path, QWidget* parent) {
+        return defaultConfirmReplace(parent ? parent : window, path);
     };
 }
 
@@ -188,19 +188,19 @@ QString ChartFiles::askSaveName(int filterIndex, const QString& proposedName, QW
 }
 
 QString ChartFiles::askSaveName(int filterIndex) {
-    return askSaveName(filterIndex, proposedFileName(form_->dateEdit()->date(), form_->timeEdit()->time()));
+    return askSaveName(filterIndex, proposedFileName(host_->chartDate(), host_->chartTime()));
 }
 
 bool ChartFiles::save(const QString& name, const std::string& bytes) const {
     const document::FileStatus status = document::writeFileAtomically(name.toStdString(), bytes);
-    if (!status) form_->showError(QString::fromStdString(document::withRussianReason(status.message)));
+    if (!status) host_->showFileError(QString::fromStdString(document::withRussianReason(status.message)));
     return status.ok;
 }
 
 void ChartFiles::MenuItemSaveTxtClick() {
     const QString name = askSaveName(kTextFilter);
     if (name.isEmpty()) return;
-    save(name, document::plainTextBytes(displayedLines(*form_->mainRichMemo())));
+    save(name, document::plainTextBytes(displayedLines(*host_->chartView())));
 }
 
 void ChartFiles::MenuItemSaveRtfClick() {
@@ -208,13 +208,13 @@ void ChartFiles::MenuItemSaveRtfClick() {
     if (name.isEmpty()) return;
     // The chart built for the window's inputs carries its caption; a loaded or outdated one none.
     document::StyledText text;
-    if (const auto caption = shownChartCaption(*form_)) text = formations::chartCaption(*caption);
-    text.append(styledTextOf(*form_->mainRichMemo()));
+    if (const auto caption = shownChartCaption(*host_)) text = formations::chartCaption(*caption);
+    text.append(styledTextOf(*host_->chartView()));
     save(name, document::writeRtf(text));
 }
 
 void ChartFiles::MenuItemSaveBmpClick() {
-    ChartView* view = form_->mainRichMemo();
+    ChartView* view = host_->chartView();
     clearLine(view, kLastClearedLine);
     clearLine(view, kFirstClearedLine);
     view->setTextCursor(QTextCursor(view->document()));
@@ -226,16 +226,16 @@ void ChartFiles::MenuItemSaveBmpClick() {
     captured.setDevicePixelRatio(1.0);
     // The caption of a chart built for the window's inputs goes under the canvas, on a band of
     // its own, so that the picture says when and where the chart was cast.
-    const auto caption = shownChartCaption(*form_);
+    const auto caption = shownChartCaption(*host_);
     const QStringList captionLines = [&] {
         QStringList lines;
         if (caption)
             for (const std::string& line : formations::chartCaptionLines(*caption)) lines << QString::fromStdString(line);
         return lines;
     }();
-    QFont captionFont = form_->font();
+    QFont captionFont = host_->hostWindow()->font();
     captionFont.setPixelSize(Scaled(kCaptionPixels));
-    const QSize canvasSize(form_->width(), form_->height() - Scaled(kImageHeightMargin));
+    const QSize canvasSize(host_->hostWindow()->width(), host_->hostWindow()->height() - Scaled(kImageHeightMargin));
     const int textWidth = canvasSize.width() - 2 * Scaled(kCaptionMargin);
     const int band = captionLines.isEmpty()
                          ? 0
@@ -273,24 +273,22 @@ void ChartFiles::MenuItemSave12ToRtfClick() {
     if (name.isEmpty()) return;
     // The charts come from the chart session, as the command line's day charts do; the window's
     // moment and chart stay as they are. A refused double hour refuses the file.
-    const DayChartsResult day = form_->dayCharts();
+    const DayChartsResult day = host_->dayCharts();
     if (day.error) {
-        form_->showError(QString::fromStdString(*day.error));
+        host_->showFileError(QString::fromStdString(windowRefusalText(day.rangeRefusal, day.error)));
         return;
     }
-    std::optional<SessionSettings> settings;
-    if (const TOptionsForm* options = form_->optionsForm()) settings = options->sessionSettings();
-    const QDate date = form_->dateEdit()->date();
+    const QDate date = host_->chartDate();
     save(name, document::writeRtf(formations::captionedDayCharts(day, CivilDate{date.year(), date.month(), date.day()},
-                                                                  settings, form_->familyChooser()->currentIndex())));
+                                                                  host_->chartSettings(), host_->chartFamilyItem())));
 }
 
 bool ChartFiles::refusedAsNoChart(const QString& name, const std::vector<std::string>& lines) const {
     const auto problem = savedChartTextProblem(lines);
     if (!problem) return false;
-    form_->showError(QStringLiteral("Не удалось открыть файл %1: %2")
+    host_->showFileError(QStringLiteral("Не удалось открыть файл %1: %2")
                          .arg(QString::fromStdString(document::printableName(name.toStdString())),
-                              QString::fromStdString(problem->russian())));
+                              QString::fromStdString(russianText(*problem))));
     return true;
 }
 
@@ -305,7 +303,7 @@ std::optional<ChartFiles::OpenedFile> ChartFiles::askAndRead(int filterIndex) {
     lastFolder_ = QFileInfo(name).absolutePath();
     document::FileContent file = document::readFileLimited(name.toStdString());
     if (!file.bytes) {
-        form_->showError(QString::fromStdString(document::withRussianReason(file.message)));
+        host_->showFileError(QString::fromStdString(document::withRussianReason(file.message)));
         return std::nullopt;
     }
     return OpenedFile{name, std::move(*file.bytes)};
@@ -319,16 +317,14 @@ void ChartFiles::MenuItemLoadTxtClick() {
     bool replaced = false;
     for (std::string& line : lines) replaced = replaceUnreadableCharacters(line) || replaced;
     const ChartGrid loaded = ChartGrid::fromLines(lines);
-    form_->richMemoCopy()->loadGrid(loaded); // the staging view keeps the file's plain text
+    host_->stagingView()->loadGrid(loaded); // the staging view keeps the file's plain text
     ChartGrid coloured = loaded;
     colourElements(coloured);
-    ChartView* view = form_->mainRichMemo();
+    ChartView* view = host_->chartView();
     view->show();
     view->loadGrid(coloured); // caret at the start, nothing selected
-    form_->chartReplaced();
-    form_->juChooser()->setCurrentIndex(0);
-    form_->pillarChooser()->setCurrentIndex(0);
-    if (replaced) form_->showError(unreadableCharactersNotice(opened->name));
+    host_->chartLoaded(false);
+    if (replaced) host_->showFileError(unreadableCharactersNotice(opened->name));
 }
 
 void ChartFiles::MenuItemLoadRtfClick() {
@@ -337,7 +333,7 @@ void ChartFiles::MenuItemLoadRtfClick() {
     const QString& name = opened->name;
     const document::RtfReadResult rtf = document::readRtf(opened->bytes);
     if (!rtf.text) {
-        form_->showError(QStringLiteral("Не удалось прочитать файл %1: %2")
+        host_->showFileError(QStringLiteral("Не удалось прочитать файл %1: %2")
                              .arg(QString::fromStdString(document::printableName(name.toStdString())),
                                   QString::fromStdString(rtf.error)));
         return;
@@ -354,7 +350,7 @@ void ChartFiles::MenuItemLoadRtfClick() {
     for (document::Paragraph& paragraph : text.paragraphs) {
         for (document::Run& run : paragraph.runs) replaced = replaceUnreadableCharacters(run.text) || replaced;
     }
-    loadStyledText(*form_->mainRichMemo(), text);
-    form_->chartReplaced();
-    if (replaced) form_->showError(unreadableCharactersNotice(name));
+    loadStyledText(*host_->chartView(), text);
+    host_->chartLoaded(true);
+    if (replaced) host_->showFileError(unreadableCharactersNotice(name));
 }

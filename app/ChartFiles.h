@@ -17,7 +17,7 @@
 
 class QAction;
 class QMenu;
-class TMainForm;
+class ChartHost;
 
 class QFileDialog;
 class QWidget;
@@ -34,7 +34,7 @@ struct FileDialogRequest {
 class ChartFiles : public QObject {
     Q_OBJECT
 public:
-    explicit ChartFiles(TMainForm* form);
+    explicit ChartFiles(ChartHost* host);
 
     // Adds "Сохранить" and "Загрузить" with their commands to the menu.
     void addMenuItems(QMenu* fileMenu);
@@ -84,7 +84,7 @@ private:
     // Writes through the atomic writer; a failure shows its message. Returns success.
     bool save(const QString& name, const std::string& bytes) const;
 
-    TMainForm* form_;
+    ChartHost* host_;
     QAction* loadRtf_ = nullptr;
     QString lastFolder_; // of the last file saved or opened in this run
 };

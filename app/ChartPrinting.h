@@ -16,16 +16,14 @@
 
 class QMenu;
 class QWidget;
-class TMainForm;
-
-// The caption of the chart the main window shows; none when no chart built for its present inputs
-// is shown (the empty grid, a loaded file, a chart outdated by a change of the inputs).
-std::optional<zorkan::formations::CaptionInput> shownChartCaption(const TMainForm& form);
+class ChartFiles;
+class ChartHost;
 
 class ChartPrinting : public QObject {
     Q_OBJECT
 public:
-    explicit ChartPrinting(TMainForm* form);
+    // The PDF files are named through the chart files' save dialog.
+    ChartPrinting(ChartHost* host, ChartFiles* files);
 
     // Adds the printing and PDF commands to the menu.
     void addMenuItems(QMenu* fileMenu);
@@ -47,5 +45,6 @@ public slots:
 private:
     void savePdf(const zorkan::document::StyledText& text, const QString& title, const QString& proposedName);
 
-    TMainForm* form_;
+    ChartHost* host_;
+    ChartFiles* files_;
 };

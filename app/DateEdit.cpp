@@ -10,7 +10,8 @@
 #include <QToolButton>
 #include <QValidator>
 
-#include "Navigation.h"
+#include "app/DateTimeText.h"
+#include "gui/FieldColours.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ constexpr int kMaxTextLength = 10;
 const QDate kFirstDate(100, 1, 1);
 const QDate kLastDate(9999, 12, 31);
 // A text that is not a date: dark red on pale red (contrast ratio above 7).
-const QColor kMarkedBase(0xFF, 0xE0, 0xE0);
-const QColor kMarkedText(0x8B, 0x00, 0x00);
 
 bool isSeparator(QChar c) {
     return c == QLatin1Char('.') || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char(',') ||
@@ -68,12 +67,7 @@ private:
 void markField(QLineEdit* edit, bool marked, const QString& tip) {
     edit->setProperty("notAValue", marked);
     QPalette palette = edit->parentWidget() ? edit->parentWidget()->palette() : QPalette();
-    if (marked) {
-        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-            palette.setColor(group, QPalette::Base, kMarkedBase);
-            palette.setColor(group, QPalette::Text, kMarkedText);
-        }
-    }
+    if (marked) setUnreadableColours(palette);
     edit->setToolTip(marked ? tip : QString());
     edit->setPalette(palette);
 }

@@ -17,6 +17,7 @@
 
 #include "gui/ChartFont.h"
 #include "gui/Scaled.h"
+#include "gui/Utf8Text.h"
 
 using namespace zorkan::formations;
 
@@ -34,8 +35,6 @@ constexpr int kMargin = 8;
 const char* const kDirections[10] = {"全局", "北", "西南", "东", "东南", "中", "西北", "西", "东北", "南"};
 const char* const kRussianDirections[10] = {"весь расклад", "север",  "юго-запад", "восток",  "юго-восток",
                                             "центр",        "северо-запад", "запад", "северо-восток", "юг"};
-
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QString natureText(Nature nature) {
     switch (nature) {

@@ -16,6 +16,7 @@
 
 #include "app/FormationsPanel.h"
 #include "gui/Scaled.h"
+#include "gui/Utf8Text.h"
 
 using namespace zorkan;
 using namespace zorkan::formations;
@@ -29,8 +30,6 @@ constexpr int kDefaultBest = 10;
 constexpr int kMaxBest = 500;
 constexpr int kExplanationLines = 7;
 constexpr int kLineHeight = 20;
-
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QString reasonInWords(ScoreReason r) {
     switch (r) {

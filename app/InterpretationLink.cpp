@@ -15,7 +15,7 @@
 #include "app/Navigation.h"
 #include "app/OptionsUnit.h"
 #include "app/QuestionPanel.h"
-#include "interpretation/InterpritationUnit.h"
+#include "app/InterpritationUnit.h"
 
 namespace {
 

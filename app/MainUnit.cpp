@@ -51,7 +51,10 @@
 #include "chart/build.h"
 #include "formations/detect.h"
 #include "formations/moment_chart.h"
-#include "interpretation/InterpritationUnit.h"
+#include "app/InterpritationUnit.h"
+#include "captions/calendar_captions.h"
+#include "captions/chart_captions.h"
+#include "gui/Utf8Text.h"
 
 using namespace zorkan;
 
@@ -92,8 +95,6 @@ constexpr int kZoomPauseMs = 700;       // a typed zoom is taken after this paus
 constexpr int kStatusFontHeight = 17;  // design pixels from the top of the ascent to the bottom of the descent
 constexpr int kControlFontHeight = 15; // the control panel's font, likewise
 
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 void place(QWidget* w, int left, int top, int width, int height = kControlHeight) {
     w->setGeometry(Scaled(left), Scaled(top), Scaled(width), Scaled(height));
 }
@@ -124,13 +125,6 @@ QFont fontOfCellHeight(const QStringList& families, int designHeight) {
 }
 
 QDate toQDate(const CivilDate& d) { return QDate(d.year, d.month, d.day); }
-
-QString instantText(double days, bool alwaysTime = false) {
-    const DateTimeParts parts = splitDays(days);
-    return formatDateAndTime(toQDate(parts.date),
-                             QTime(parts.time.hour, parts.time.minute, parts.time.second, parts.time.millisecond),
-                             alwaysTime);
-}
 
 // Lies over the chart view while the chart is outdated: the chart dimmed under a white wash, and a
 // banner with the message over its header. It is a child of the view, not of the view's viewport,
@@ -358,8 +352,8 @@ void TMainForm::createControls() {
 
     yueMinComboBox_ = new QComboBox(cp);
     yueMinComboBox_->setObjectName(QStringLiteral("YueMinComboBox"));
-    for (int item = 0; item <= 60; ++item) yueMinComboBox_->addItem(fromUtf8(destinyChooserItem(item)));
-    yueMinComboBox_->setToolTip(QStringLiteral("Судьба по году"));
+    for (int item = 0; item <= 60; ++item) yueMinComboBox_->addItem(fromUtf8(destinyChooserText(item)));
+    yueMinComboBox_->setToolTip(fromUtf8(kDestinyByYearCaption));
     place(yueMinComboBox_, 596, 46, 151);
 
     for (QComboBox* box : {comboBoxJu_, comboBoxTzyaTzy_, typeComboBox_, yueMinComboBox_}) {
@@ -392,7 +386,7 @@ void TMainForm::createControls() {
 void TMainForm::createMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     chartFiles_ = new ChartFiles(this);
-    chartPrinting_ = new ChartPrinting(this);
+    chartPrinting_ = new ChartPrinting(this, chartFiles_);
     chartFiles_->addMenuItems(file);
     chartPrinting_->addMenuItems(file);
     QAction* exit = file->addAction(QStringLiteral("&Выход"));
@@ -563,7 +557,7 @@ void TMainForm::RxDateEditChange() {
 }
 
 QString TMainForm::refusalText(const RecomputeResult& result) const {
-    if (!result.timeSkipped) return QString::fromStdString(result.error.value_or(std::string()));
+    if (!result.timeSkipped) return QString::fromStdString(windowRefusalText(result));
     const CivilDate d = session_.date();
     const TimeOfDay t = session_.time();
     const QString zone = session_.settings() ? QString::fromStdString(session_.settings()->solarTime.zoneName) : QString();
@@ -619,10 +613,10 @@ void TMainForm::publish(const CalendarPublication& pub) {
     // applied); with true solar time the total, with its parts.
     const std::optional<EquationOfTime> equation =
         pub.solarTimeInForce ? pub.solarTimeInForce->equationOfTime : std::optional<EquationOfTime>();
-    if (options_ && (pub.correctionText || pub.solarTimeInForce))
+    if (options_ && (pub.zoneCorrection || pub.solarTimeInForce))
         setStatusPanelText(0, options_->correctionStatusText(pub.correctionInForce, equation));
-    else if (pub.correctionText)
-        setStatusPanelText(0, QString::fromStdString(*pub.correctionText));
+    else if (pub.zoneCorrection && session_.settings())
+        setStatusPanelText(0, QString::fromStdString(correctionStatusText(session_.settings()->solarTime)));
     if (pub.solarTime) {
         setLabelText(labelInfo_, instantText(pub.solarTime->days));
         // The lunar date of the solar day: the day whose pillar the chart shows.
@@ -644,9 +638,9 @@ void TMainForm::publish(const CalendarPublication& pub) {
         const SolarTermName& name = nameOf(*pub.term);
         QString text = fromUtf8(name.chinese);
         if (pub.termStartCivil) text += QLatin1Char(' ') + instantText(pub.termStartCivil->days, true);
-        text += QLatin1Char(' ') + fromUtf8(name.cyrillic);
+        text += QLatin1Char(' ') + fromUtf8(captionOf(*pub.term).cyrillic);
         setStatusPanelText(1, text);
-        statusBar()->setToolTip(fromUtf8(name.russian));
+        statusBar()->setToolTip(fromUtf8(captionOf(*pub.term).russian));
     }
     if (pub.pillarChooserItem) comboBoxTzyaTzy_->setCurrentIndex(*pub.pillarChooserItem);
     if (pub.juChooserItem) comboBoxJu_->setCurrentIndex(*pub.juChooserItem);
@@ -675,7 +669,7 @@ void TMainForm::ButtonBuildClick() {
 }
 
 void TMainForm::showBuild(const BuildResult& result) {
-    if (result.message) setStatusPanelText(0, QString::fromStdString(*result.message));
+    if (const auto text = buildStatusText(result)) setStatusPanelText(0, QString::fromStdString(*text));
     if (!result.built) return;
     mainRichMemo_->show();
     mainRichMemo_->loadGrid(result.grid);
@@ -799,6 +793,40 @@ void TMainForm::MenuItemSearchClick() {
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+QDate TMainForm::chartDate() const { return rxDateEdit_->date(); }
+
+QTime TMainForm::chartTime() const { return timeEdit_->time(); }
+
+int TMainForm::chartFamilyItem() const { return typeComboBox_->currentIndex(); }
+
+std::optional<SessionSettings> TMainForm::chartSettings() const {
+    if (!options_) return std::nullopt;
+    return options_->sessionSettings();
+}
+
+std::optional<formations::CaptionInput> TMainForm::shownChartCaption() const {
+    const auto& found = formationsPanel_->formations();
+    if (!found || chartOutdated()) return std::nullopt;
+    formations::CaptionInput in;
+    const QDate date = chartDate();
+    in.date = CivilDate{date.year(), date.month(), date.day()};
+    const QTime t = chartTime();
+    in.time = TimeOfDay{t.hour(), t.minute(), t.second(), 0};
+    in.settings = chartSettings();
+    in.familyItem = chartFamilyItem();
+    in.state = &calendarState();
+    in.ju = juFromChooserItem(comboBoxJu_->currentIndex());
+    in.formations = *found;
+    return in;
+}
+
+void TMainForm::chartLoaded(bool keepChoosers) {
+    chartReplaced();
+    if (keepChoosers) return;
+    comboBoxJu_->setCurrentIndex(0);
+    comboBoxTzyaTzy_->setCurrentIndex(0);
 }
 
 DayChartsResult TMainForm::dayCharts() {

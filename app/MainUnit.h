@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "app/ChartHost.h"
 #include "calendar/calendar_state.h"
 #include "session/chart_session.h"
 
@@ -56,7 +57,7 @@ int zoomPercentFromText(QString text);
 // Rounds to the nearest whole number, halves to even (the window's width and height rules).
 int roundHalfEven(double value);
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public ChartHost {
     Q_OBJECT
 public:
     // Creates the window and its controls and runs FormCreate: the clipboard watch, the staging
@@ -142,7 +143,19 @@ public:
 
     // The twelve charts of the chosen date with the window's family, settings and destiny year; the
     // window and its moment stay as they are.
-    zorkan::DayChartsResult dayCharts();
+    zorkan::DayChartsResult dayCharts() override;
+
+    // What the chart files and printing ask of the window (ChartHost).
+    QWidget* hostWindow() override { return this; }
+    ChartView* chartView() const override { return mainRichMemo_; }
+    ChartView* stagingView() const override { return richMemoCopy_; }
+    QDate chartDate() const override;
+    QTime chartTime() const override;
+    int chartFamilyItem() const override;
+    std::optional<zorkan::SessionSettings> chartSettings() const override;
+    std::optional<zorkan::formations::CaptionInput> shownChartCaption() const override;
+    void chartLoaded(bool keepChoosers) override;
+    void showFileError(const QString& message) override { showError(message); }
     // For the interpretation of a daily chart: the window turns to the hour family of the settings'
     // day option, publishes that recomputation and shows that hour's chart.
     void turnToHourFamily();

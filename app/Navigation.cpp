@@ -21,28 +21,6 @@ constexpr int kMaxYear = 9999;
 
 } // namespace
 
-QString shortDateFormat() {
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    // A format with month or weekday names does not fit the editor's ten characters: numbers instead.
-    if (f.contains(QStringLiteral("MMM")) || f.contains(QStringLiteral("ddd"))) return QStringLiteral("dd.MM.yyyy");
-    // Widen a one- or two-letter year to four letters.
-    f.replace(QRegularExpression(QStringLiteral("(?<!y)y{1,2}(?!y)")), QStringLiteral("yyyy"));
-    return f;
-}
-
-QString longTimeFormat() {
-    QString f = QLocale().timeFormat(QLocale::LongFormat);
-    f.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*"))); // no zone name
-    return f.trimmed();
-}
-
-QString formatDateAndTime(const QDate& date, const QTime& time, bool alwaysTime) {
-    const QLocale locale;
-    QString text = locale.toString(date, shortDateFormat());
-    if (alwaysTime || time != QTime(0, 0)) text += QLatin1Char(' ') + locale.toString(time, longTimeFormat());
-    return text;
-}
-
 UpDownArrows::UpDownArrows(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);

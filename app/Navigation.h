@@ -1,24 +1,15 @@
-// The date and time controls of the main window: the date editor with its drop-down calendar, the
-// two-hour up-down arrows and the month and year navigator, plus the date and time texts they share.
+// The two-hour up-down arrows and the month and year navigator of the main window.
 #pragma once
 
 #include <QDate>
 #include <QTime>
 #include <QWidget>
 
-#include "DateEdit.h"
+#include "app/DateTimeText.h"
 
 class QComboBox;
 class QSpinBox;
 class QToolButton;
-
-// The system's short date format with the year widened to four digits ("dd.MM.yyyy", "M/d/yyyy").
-QString shortDateFormat();
-// The system's long time format without a zone name ("HH:mm:ss").
-QString longTimeFormat();
-// An instant's date and time in those formats; the time is left out when it is exactly midnight,
-// unless `alwaysTime` asks for it (a solar term's start shows its time even at midnight).
-QString formatDateAndTime(const QDate& date, const QTime& time, bool alwaysTime = false);
 
 // Up and down arrows that report only the direction of a step: a click on an arrow, the Up or Down
 // key while the arrows have the keyboard focus (they take it with Tab), or a turn of the wheel.

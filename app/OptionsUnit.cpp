@@ -29,6 +29,8 @@
 #include "calendar/equation_of_time.h"
 #include "calendar/instant.h"
 #include "calendar/tzdb.h"
+#include "captions/calendar_captions.h"
+#include "gui/FieldColours.h"
 
 using namespace zorkan;
 
@@ -42,7 +44,6 @@ constexpr int kSignFieldWidth = 22;
 constexpr int kFieldWidth = 90;
 constexpr int kIndent = 20;
 
-const QString kCorrectionPrefix = QStringLiteral("Поправка: ");
 const QString kZoneMinutesOutOfRange = QStringLiteral("Не больше 1440 минут в обе стороны: значение не применено");
 
 QCheckBox* addCheckBox(QWidget* parent, QBoxLayout* layout, const char* name, const QString& caption, bool checked,
@@ -83,6 +84,13 @@ UtcInstant wallClockAsUtc(const QDateTime& now) {
     return UtcInstant(encodeDays(CivilDate{d.year(), d.month(), d.day()},
                                  TimeOfDay{t.hour(), t.minute(), t.second(), t.msec()}));
 }
+
+// The checks of the fields' texts, shared by the status text and the fields' colours. An empty zone
+// minutes field means 0 by design (a zone name that the database does not know); the correction is
+// read only when typed by hand.
+bool longitudeUnread(const QString& text) { return !parseFixedNumber(text.toStdString()); }
+bool zoneMinutesUnread(const QString& text) { return !text.trimmed().isEmpty() && !parseFixedNumber(text.toStdString()); }
+bool correctionUnread(bool manual, const QString& text) { return manual && !parseClockSeconds(text.toStdString()); }
 
 } // namespace
 
@@ -373,14 +381,7 @@ bool TOptionsForm::showDateNavigator() const { return dateNavigator_->isChecked(
 
 
 QString TOptionsForm::correctionStatusText(std::optional<SignedSpan> inForce, std::optional<EquationOfTime> equation) const {
-    const SignedSpan mean = inForce.value_or(applied_.session.correction);
-    const QString meanText = QString::fromStdString(mean.signText() + mean.magnitudeText());
-    if (!equation) return kCorrectionPrefix + meanText;
-    const std::optional<SignedSpan> total = withEquationOfTime(mean, *equation);
-    return kCorrectionPrefix +
-           QStringLiteral("%1 (%2 %3)")
-               .arg(total ? QString::fromStdString(total->signText() + total->magnitudeText()) : QStringLiteral("—"),
-                    meanText, QString::fromStdString(equationOfTimeText(*equation)));
+    return QString::fromStdString(zorkan::correctionStatusText(inForce.value_or(applied_.session.correction), equation));
 }
 
 SessionSettings TOptionsForm::liveSettings() const {
@@ -396,12 +397,10 @@ SessionSettings TOptionsForm::liveSettings() const {
 
 std::optional<QString> TOptionsForm::inputProblem() const {
     QStringList unread;
-    if (!parseFixedNumber(maskEditDolg_->text().toStdString()))
-        unread << QStringLiteral("долгота «%1»").arg(maskEditDolg_->text());
-    // An empty zone minutes field means 0 by design (a zone name that the database does not know).
-    if (!maskEditTZ_->text().trimmed().isEmpty() && !parseFixedNumber(maskEditTZ_->text().toStdString()))
+    if (longitudeUnread(maskEditDolg_->text())) unread << QStringLiteral("долгота «%1»").arg(maskEditDolg_->text());
+    if (zoneMinutesUnread(maskEditTZ_->text()))
         unread << QStringLiteral("зона в минутах «%1»").arg(maskEditTZ_->text());
-    if (checkBoxManualTime_->isChecked() && !parseClockSeconds(maskEditSunTimeDelta_->text().toStdString()))
+    if (correctionUnread(checkBoxManualTime_->isChecked(), maskEditSunTimeDelta_->text()))
         unread << QStringLiteral("поправка «%1»").arg(maskEditSunTimeDelta_->text());
     if (unread.isEmpty()) return std::nullopt;
     return QStringLiteral("Не число: ") + unread.join(QStringLiteral(", "));
@@ -416,20 +415,17 @@ void TOptionsForm::markUnreadableFields() {
         field->setToolTip(problem);
         if (problem.isEmpty()) return;
         QPalette palette = field->palette();
-        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-            palette.setColor(group, QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
-            palette.setColor(group, QPalette::Text, QColor(0x8B, 0x00, 0x00));
-        }
+        setUnreadableColours(palette);
         field->setPalette(palette);
     };
     const QString notANumber = QStringLiteral("Не число");
-    mark(maskEditDolg_, parseFixedNumber(maskEditDolg_->text().toStdString()) ? QString() : notANumber);
+    mark(maskEditDolg_, longitudeUnread(maskEditDolg_->text()) ? notANumber : QString());
     const QString zone = maskEditTZ_->text();
     mark(maskEditTZ_, !zoneMinutesInRange(zone)                                                    ? kZoneMinutesOutOfRange
-                      : !zone.trimmed().isEmpty() && !parseFixedNumber(zone.toStdString()) ? notANumber
+                      : zoneMinutesUnread(zone)                                                ? notANumber
                                                                                              : QString());
     mark(maskEditSunTimeDelta_,
-         checkBoxManualTime_->isChecked() && !parseClockSeconds(maskEditSunTimeDelta_->text().toStdString())
+         correctionUnread(checkBoxManualTime_->isChecked(), maskEditSunTimeDelta_->text())
              ? QStringLiteral("Не время: ожидается чч:мм:сс")
              : QString());
     // An empty zone name leaves the zone to the minutes; a name the database does not know is marked.
@@ -539,7 +535,7 @@ void TOptionsForm::MaskEditDolgChange() {
     appliedZoneMinutes_ = update.settings.zoneOffsetMinutes;
     if (const auto problem = inputProblem()) emit statusPanel0Changed(*problem);
     if (update.error) {
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), QString::fromStdString(*update.error));
+        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), QString::fromUtf8(kInvalidTimeMessage));
         return;
     }
     if (!update.fieldsChanged) return; // manual mode, or a longitude that is not a number

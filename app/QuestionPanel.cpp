@@ -11,6 +11,7 @@
 #include "app/FormationsPanel.h"
 #include "chart/geometry.h"
 #include "gui/Scaled.h"
+#include "gui/Utf8Text.h"
 
 using namespace zorkan;
 using namespace zorkan::formations;
@@ -26,8 +27,6 @@ const QColor kUseMark(0xFF, 0xF0, 0xA8);
 const QColor kDestinyMark(0xC8, 0xE0, 0xFF);
 constexpr int kCellLines = 3;
 constexpr int kCellColumns = 6;
-
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QString vigourInWords(Vigour v) {
     switch (v) {
@@ -63,8 +62,8 @@ QString stagesInWords(const StemState& s) {
 
 QString palaceStateInWords(const PalaceState& s, const PalaceRings& rings) {
     QStringList parts;
-    if (s.door) parts << QStringLiteral("врата %1 %2").arg(fromUtf8(rings.door), vigourInWords(*s.door));
-    if (s.star) parts << QStringLiteral("звезда %1 %2").arg(fromUtf8(rings.star), vigourInWords(*s.star));
+    if (s.door) parts << QStringLiteral("врата %1 %2").arg(fromUtf8(doorLabel(rings)), vigourInWords(*s.door));
+    if (s.star) parts << QStringLiteral("звезда %1 %2").arg(fromUtf8(starLabel(rings)), vigourInWords(*s.star));
     QStringList stems;
     if (s.heaven) stems << stagesInWords(*s.heaven);
     if (s.lodged) stems << stagesInWords(*s.lodged);
@@ -75,8 +74,8 @@ QString palaceStateInWords(const PalaceState& s, const PalaceRings& rings) {
     QStringList tombs;
     if (s.heavenInTomb) tombs << fromUtf8(nameOf(s.heaven->stem));
     if (s.lodgedInTomb) tombs << fromUtf8(nameOf(s.lodged->stem));
-    if (s.doorInTomb) tombs << fromUtf8(rings.door);
-    if (s.starInTomb) tombs << fromUtf8(rings.star);
+    if (s.doorInTomb) tombs << fromUtf8(doorLabel(rings));
+    if (s.starInTomb) tombs << fromUtf8(starLabel(rings));
     if (!tombs.isEmpty()) parts << QStringLiteral("в могиле (入墓): %1").arg(tombs.join(QLatin1Char(' ')));
     for (Stem p : s.punished) parts << QStringLiteral("наказание %1 (击刑)").arg(fromUtf8(nameOf(p)));
     if (!relationInWords(s.doorRelation).isEmpty()) parts << relationInWords(s.doorRelation);

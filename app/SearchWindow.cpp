@@ -30,6 +30,7 @@
 #include "document/file_io.h"
 #include "gui/Scaled.h"
 #include "gui/WindowKeys.h"
+#include "gui/Utf8Text.h"
 
 using namespace zorkan;
 using namespace zorkan::formations;
@@ -41,15 +42,6 @@ constexpr int kClientWidth = 900;  // design pixels
 constexpr int kClientHeight = 800;
 // The palaces as the chart shows them, south at the top (Luo Shu order by rows).
 constexpr int kPalaceGrid[3][3] = {{4, 9, 2}, {3, 5, 7}, {8, 1, 6}};
-
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// A minute as every date field of the program shows it: the system's short date and hh:mm.
-QString minuteText(CivilMinute minute) {
-    const DateTimeParts parts = partsOf(minute);
-    return QLocale().toString(QDate(parts.date.year, parts.date.month, parts.date.day), shortDateFormat()) +
-           QLatin1Char(' ') + QTime(parts.time.hour, parts.time.minute).toString(QStringLiteral("HH:mm"));
-}
 
 // A CSV field in double quotes, its own quotes doubled.
 std::string quotedCsv(const QString& text) {

@@ -84,11 +84,7 @@ public:
     QDateEdit* toEdit() const { return to_; }
     QListWidget* formationList() const { return formationList_; }
     QCheckBox* palaceBox(int palace) const { return palaces_[palace]; }
-    QComboBox* doorChooser() const { return door_; }
-    QComboBox* starChooser() const { return star_; }
-    QComboBox* deityChooser() const { return deity_; }
     QCheckBox* notVoidBox() const { return notVoid_; }
-    QCheckBox* noMenPoBox() const { return noMenPo_; }
     QTableView* resultsView() const { return results_; }
     SearchResultsModel* resultsModel() const { return model_; }
     QProgressBar* progressBar() const { return progress_; }
@@ -103,8 +99,6 @@ public slots:
     void saveCsv();
     void openRow(int row);
 
-    // «По цели…»: the mode that ranks the stretches for a question (GoalSearchWindow).
-    QPushButton* goalButton() const { return goalButton_; }
 
 signals:
     void searchFinished();

@@ -15,7 +15,7 @@
 #include "MainUnit.h"
 #include "OptionsUnit.h"
 #include "app/InterpretationLink.h"
-#include "interpretation/InterpritationUnit.h"
+#include "app/InterpritationUnit.h"
 #include "SettingsStore.h"
 #include "gui/PaintedIcons.h"
 #include "gui/Translations.h"

@@ -26,9 +26,13 @@ void applyTrueSolarTime(const SolarTimeSettings& set, CalendarState& s) {
     s.solarTime = apparentSolarTime(s.solarTime, *s.equationOfTime);
 }
 
+// Why the civil time could not be converted: the time-zone database's refusal, or a correction of a
+// day or more.
+using CivilTimeRefusal = std::variant<TzError, RangeRefusal>;
+
 // Civil time to UTC and solar time. Returns the refusal when a step cannot be done; the fields it
 // has written by then stay written.
-std::optional<TzError> convertCivilTime(const RecomputeInput& in, const TzDatabase& tz, CalendarState& s,
+std::optional<CivilTimeRefusal> convertCivilTime(const RecomputeInput& in, const TzDatabase& tz, CalendarState& s,
                                         CalendarPublication& pub) {
     s.equationOfTime.reset();
     if (!in.settingsWindowExists) {
@@ -44,7 +48,7 @@ std::optional<TzError> convertCivilTime(const RecomputeInput& in, const TzDataba
         } else if (!set.manualCorrection) {
             if (auto minutes = longitudeToMinutes(set.longitudeText, set.longitudeSignText)) {
                 auto span = minutesToSpan(*minutes);
-                if (!span) return TzError{kInvalidTimeMessage};
+                if (!span) return RangeRefusal::CorrectionOfADay;
                 s.longitudeOffset = *span;
             }
         }
@@ -69,7 +73,7 @@ std::optional<TzError> convertCivilTime(const RecomputeInput& in, const TzDataba
         const double difference = valueOf(utcOfSolar)->days - s.solarTime.days;
         const double minutes = std::trunc(std::fabs(difference) * kMinutesPerDay + kHalfMillisecondDays * kMinutesPerDay);
         s.zoneOffsetMinutes = difference > 0 ? minutes : 0.0 - minutes;
-        pub.correctionText = correctionStatusText(set);
+        pub.zoneCorrection = true;
         return std::nullopt;
     }
     // Unknown or empty zone: the zone minutes and the correction as the settings hold them.
@@ -87,17 +91,12 @@ RecomputeResult refused(RecomputeResult result, const CalendarState& previous, R
     navigatorOnly.navigatorMonth = result.publish.navigatorMonth;
     result.state = previous;
     result.publish = navigatorOnly;
-    result.error = std::string(windowText(refusal));
+    result.error = std::string();
     result.rangeRefusal = refusal;
     return result;
 }
 
 } // namespace
-
-std::optional<ChartFamily> chartFamilyFromItem(int item) {
-    if (item < 0 || item >= kChartFamilyCount) return std::nullopt;
-    return static_cast<ChartFamily>(item);
-}
 
 JiaZi CalendarState::hourPillar() const { return hourPillarOf(hourBranch, dayIndex); }
 
@@ -132,8 +131,13 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     s.civilTime = CivilInstant(encodeDays(date, input.time));
 
     if (auto refusal = convertCivilTime(input, tz, s, pub)) {
-        result.error = refusal->message;
-        result.timeSkipped = refusal->nonexistent;
+        if (const TzError* zone = std::get_if<TzError>(&*refusal)) {
+            result.error = zone->message;
+            result.timeSkipped = zone->nonexistent;
+        } else {
+            result.error = std::string();
+            result.rangeRefusal = std::get<RangeRefusal>(*refusal);
+        }
         return result;
     }
     // Zone minutes can carry UTC anywhere (1e25 minutes); the astronomy cannot follow.

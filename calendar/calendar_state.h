@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "calendar/chart_family.h"
 #include "calendar/cycles.h"
 #include "calendar/equation_of_time.h"
 #include "calendar/instant.h"
@@ -17,20 +18,6 @@
 namespace zorkan {
 
 class TzDatabase;
-
-// Item index of the family chooser; any other index means no family is chosen.
-enum class ChartFamily {
-    ChaiBu = 0,  // 拆补法, hourly
-    TaiYi = 1,   // 太乙法, daily
-    Monthly = 2, // 月家法
-    Yearly = 3,  // 年家法
-    YinPan = 4,  // 阴盘法, hourly
-    ZhiRun = 5,  // 置闰法, hourly
-    YinYang = 6, // 阴阳法, daily
-    MaoShan = 7, // 茅山法, hourly
-};
-constexpr int kChartFamilyCount = 8;
-std::optional<ChartFamily> chartFamilyFromItem(int item);
 
 struct CalendarState {
     CivilInstant civilTime;
@@ -116,7 +103,7 @@ struct CalendarPublication {
         std::optional<EquationOfTime> equationOfTime; // none: mean solar time
     };
     std::optional<SolarTimeInForce> solarTimeInForce;
-    std::optional<std::string> correctionText; // "Поправка: ..." when the zone exists (status panel 0)
+    bool zoneCorrection = false; // the zone exists: status panel 0 shows the settings' correction
     // The correction the solar time was formed with, from civil time to mean solar time to the
     // whole second (the equation of time, when added, is in solarTimeInForce).
     std::optional<SignedSpan> correctionInForce;
@@ -131,9 +118,11 @@ struct CalendarPublication {
 struct RecomputeResult {
     CalendarState state;                // fields written before a failure keep their new values
     CalendarPublication publish;
-    std::optional<std::string> error;   // a refusal stops the recomputation with this message
-    // Set with `error` when the moment lies outside the supported range: the state is then the
-    // previous one and nothing but the navigator is published.
+    // Set on every refusal: the time-zone database's message, or empty where rangeRefusal says why
+    // (the faces word it: captions/calendar_captions.h).
+    std::optional<std::string> error;
+    // Set with `error` when the moment lies outside the supported range (the state is then the
+    // previous one and nothing but the navigator is published), or the correction reaches a day.
     std::optional<RangeRefusal> rangeRefusal;
     // Set with `error` when the zone skips the wall-clock time (a daylight-saving gap).
     bool timeSkipped = false;

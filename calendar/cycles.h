@@ -91,9 +91,7 @@ std::string_view nameOf(JiaZi k);
 
 struct SolarTermName {
     std::string_view chinese;
-    std::string_view cyrillic; // transcription shown in the status bar
-    std::string_view russian;  // meaning, the status bar's hint
-    int startDegrees;          // apparent solar longitude at which the term begins
+    int startDegrees; // apparent solar longitude at which the term begins
 };
 extern const std::array<SolarTermName, 24> SolarTermNames; // index k - 1
 const SolarTermName& nameOf(SolarTerm t);
@@ -106,8 +104,9 @@ constexpr int kJuChooserCaptionItem = 0;
 int juChooserItem(Ju ju);
 std::optional<Ju> juFromChooserItem(int item);
 
-// Pillar chooser: item 0 "опора времени", items 1..60 the sixty pairs, so the item is the JiaZi.
-// Destiny-year chooser: item 0 "Судьба по году", items 1..60 with the hidden stem on decade leaders.
+// Pillar chooser: item 0 its caption, items 1..60 the sixty pairs, so the item is the JiaZi.
+// Destiny-year chooser: item 0 its caption (worded by the faces), items 1..60 with the hidden stem
+// on decade leaders; empty for item 0 and outside 1..60.
 std::string_view destinyChooserItem(int item);
 
 } // namespace zorkan

@@ -148,4 +148,19 @@ std::optional<double> parseIsoDateTime(const std::string& text) {
     return encodeDays(*date, *time);
 }
 
+CivilMinute civilMinuteOf(const CivilDate& date) { return daysFromCivil(date) * kCivilDayMinutes; }
+
+DateTimeParts partsOf(CivilMinute minute) {
+    const int64_t day = floorDiv(minute, kCivilDayMinutes);
+    const int ofDay = static_cast<int>(minute - day * kCivilDayMinutes);
+    return DateTimeParts{civilFromDays(day), TimeOfDay{ofDay / 60, ofDay % 60, 0, 0}};
+}
+
+std::string formatCivilMinute(CivilMinute minute) {
+    const DateTimeParts parts = partsOf(minute);
+    char time[32];
+    std::snprintf(time, sizeof time, " %02d:%02d", parts.time.hour, parts.time.minute);
+    return formatDate(parts.date) + time;
+}
+
 } // namespace zorkan

@@ -107,6 +107,19 @@ std::optional<CivilDate> parseIsoDate(const std::string& text);
 std::optional<TimeOfDay> parseTimeOfDay(const std::string& text); // HH:MM or HH:MM:SS
 std::optional<double> parseIsoDateTime(const std::string& text);   // "YYYY-MM-DD HH:MM[:SS]"
 
+// Whole minutes of the local civil wall clock since 1899-12-30 00:00: the moments a search walks.
+using CivilMinute = int64_t;
+constexpr CivilMinute kCivilDayMinutes = 1440;
+CivilMinute civilMinuteOf(const CivilDate& date);
+DateTimeParts partsOf(CivilMinute minute);
+std::string formatCivilMinute(CivilMinute minute); // "YYYY-MM-DD HH:MM"
+
+// Quotient rounded towards minus infinity (b > 0 or b < 0), for counts before the origin.
+constexpr int64_t floorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 // Julian day <-> instant days (same scale; no time-scale conversion).
 constexpr double julianDayOf(double days) { return days + kJulianDayOfOrigin; }
 constexpr double daysOfJulianDay(double jd) { return jd - kJulianDayOfOrigin; }

@@ -100,12 +100,8 @@ AutomaticCorrection automaticCorrection(const SolarTimeSettings& settings) {
     if (!longitudeMinutes) return result;
     // Solar time minus civil time: the longitude's time plus (UTC minus local).
     result.correction = minutesToSpan(*longitudeMinutes + result.zoneOffsetMinutes);
-    if (!result.correction) result.error = kInvalidTimeMessage;
+    result.error = !result.correction;
     return result;
-}
-
-std::string correctionStatusText(const SolarTimeSettings& settings) {
-    return "Поправка: " + settings.correctionSignText + settings.correctionMagnitudeText;
 }
 
 std::optional<SignedSpan> withEquationOfTime(const SignedSpan& correction, EquationOfTime e) {

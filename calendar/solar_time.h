@@ -54,20 +54,15 @@ std::optional<double> longitudeToMinutes(const std::string& longitudeText, const
 // Minutes to a signed span, each field truncated; none when the magnitude reaches 24 hours.
 std::optional<SignedSpan> minutesToSpan(double minutes);
 
-// A correction of a day or more cannot be formed (a longitude of 360° or more, or longitude and zone
-// minutes that do not fit together).
-constexpr const char* kInvalidTimeMessage =
-    "Поправка солнечного времени не может достигать суток: проверьте долготу и зону в минутах";
-
 struct AutomaticCorrection {
     double zoneOffsetMinutes = 0.0;
     std::optional<SignedSpan> correction; // none: stopped (manual mode, unparsable longitude)
-    std::optional<std::string> error;     // a magnitude of 24 hours or more cannot be formed
+    // A magnitude of 24 hours or more cannot be formed (a longitude of 360° or more, or longitude and
+    // zone minutes that do not fit together): RangeRefusal::CorrectionOfADay.
+    bool error = false;
 };
 // The correction the settings window computes whenever longitude, its sign or zone minutes change.
 AutomaticCorrection automaticCorrection(const SolarTimeSettings& settings);
-
-std::string correctionStatusText(const SolarTimeSettings& settings); // "Поправка: +00:29:31"
 
 // The correction from civil to true solar time: the mean solar time's correction plus the equation
 // of time taken to the whole second, as the recomputation applies it. None from a day on.

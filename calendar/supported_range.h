@@ -43,14 +43,12 @@ inline bool isWellFoundedDate(const CivilDate& date) {
     return date.year >= kFirstWellFoundedYear && date.year <= kLastWellFoundedYear;
 }
 
-// Why a computation was refused.
+// Why a computation was refused, beside the time-zone database's own refusals. The faces word
+// each (captions/calendar_captions.h).
 enum class RangeRefusal {
     DateOutOfRange,    // the date lies after 9999-12-31 (or before 0100-01-01 where it is not moved up)
     InstantOutOfRange, // the UTC or solar instant lies beyond the supported range
+    CorrectionOfADay,  // the longitude gives a solar-time correction of a day or more
 };
-
-// The window's text (Russian) and the command line's (English) for each refusal.
-std::string_view windowText(RangeRefusal refusal);
-std::string_view commandLineText(RangeRefusal refusal);
 
 } // namespace zorkan

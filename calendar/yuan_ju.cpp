@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "calendar/calendar_state.h"
 #include "calendar/chinese_date.h"
 #include "calendar/solar_terms.h"
 #include "calendar/supported_range.h"

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string_view>
 
+#include "calendar/chart_family.h"
 #include "calendar/cycles.h"
 #include "calendar/instant.h"
 #include "calendar/solar_terms.h"
 
 namespace zorkan {
 
-enum class ChartFamily;
 struct ChineseDate;
 
 // Ju number of each term's upper, middle and lower Yuan; the polarity follows the term.

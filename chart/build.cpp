@@ -92,10 +92,9 @@ void writeHeader(ChartGrid& grid, ChartFamily family, JiaZi pillar, std::string_
     }
 }
 
-BuildResult refusal(BuildRefusal why, const char* message) {
+BuildResult refusal(BuildRefusal why) {
     BuildResult result;
     result.refusal = why;
-    result.message = message;
     return result;
 }
 
@@ -129,7 +128,6 @@ ChartLayout layoutChart(const BuildRequest& request) {
     if (request.family == ChartFamily::TaiYi) {
         if (!isPillarItem(request.pillarItem)) {
             layout.why = BuildRefusal::NoDayPillar;
-            layout.refusal = kNoDayPillarMessage;
             return layout;
         }
         input.workingPillar = JiaZi(request.pillarItem);
@@ -139,12 +137,10 @@ ChartLayout layoutChart(const BuildRequest& request) {
     const std::optional<Ju> ju = juFromChooserItem(request.juItem);
     if (!ju) {
         layout.why = BuildRefusal::NoJu;
-        layout.refusal = kNoJuMessage;
         return layout;
     }
     if (!isPillarItem(request.pillarItem)) {
         layout.why = BuildRefusal::NoPillar;
-        layout.refusal = kNoPillarMessage;
         return layout;
     }
     input.workingPillar = JiaZi(request.pillarItem);
@@ -155,7 +151,7 @@ ChartLayout layoutChart(const BuildRequest& request) {
 
 BuildResult buildChart(const BuildRequest& request) {
     const ChartLayout layout = layoutChart(request);
-    if (!layout.chart) return refusal(layout.why, layout.refusal);
+    if (!layout.chart) return refusal(layout.why);
     const Chart& chart = *layout.chart;
     BuildResult result;
     result.built = true;

@@ -14,10 +14,6 @@
 
 namespace zorkan {
 
-constexpr const char* kNoDayPillarMessage = "не выбрана опора дня"; // 太乙 family, no pillar chosen
-constexpr const char* kNoJuMessage = "расклад не выбран";          // other families, no Ju chosen
-constexpr const char* kNoPillarMessage = "не выбрана опора";        // a Ju but no pillar chosen
-
 // What a build reads: the choosers' item indices, the third status-bar panel, the calendar's day
 // pillar and term, and the settings window's ring options.
 struct BuildRequest {
@@ -31,20 +27,20 @@ struct BuildRequest {
     RingOptions options;
 };
 
-// Why a build was refused.
+// Why a build was refused (the faces word it: captions/chart_captions.h).
 enum class BuildRefusal {
     None,
-    NoDayPillar, // the 太乙 family without a chosen pillar: kNoDayPillarMessage
-    NoJu,        // kNoJuMessage
-    NoPillar,    // kNoPillarMessage
+    NoDayPillar, // the 太乙 family without a chosen pillar
+    NoJu,        // other families, no Ju chosen
+    NoPillar,    // a Ju but no pillar chosen
 };
 
 struct BuildResult {
-    bool built = false; // false: refused; the view keeps its grid and shows the message
+    bool built = false; // false: refused; the view keeps its grid and says why
     BuildRefusal refusal = BuildRefusal::None;
     ChartGrid grid;     // the written and coloured chart, when built
-    // The first status-bar panel's new text: the refusal, or the lead message of a rotating-plate
-    // build that shows the stars. None: the panel keeps the calendar's text.
+    // The lead message of a rotating-plate build that shows the stars (the first status-bar panel's
+    // new text). None: the panel keeps the calendar's text.
     std::optional<std::string> message;
     // The laid-out chart the grid was written from, when built: every ring and mark, whichever
     // the ring options show.
@@ -54,12 +50,10 @@ struct BuildResult {
 BuildResult buildChart(const BuildRequest& request);
 
 // The chart a build lays out from the request, before anything is written into a grid: the same
-// choice of layout and the same refusals as buildChart. None when the build refuses, with its
-// first status-bar message.
+// choice of layout and the same refusals as buildChart. None when the build refuses, with why.
 struct ChartLayout {
     std::optional<Chart> chart;
     BuildRefusal why = BuildRefusal::None;
-    const char* refusal = nullptr;
 };
 ChartLayout layoutChart(const BuildRequest& request);
 

@@ -14,15 +14,16 @@
 
 namespace zorkan {
 
-// Everything one palace carries. Labels are views of constant tables; empty means nothing there.
+// Everything one palace carries: typed symbols (none: nothing there), worded when written. The marks
+// are views of constant tables; empty means nothing there.
 struct PalaceRings {
     std::optional<Stem> earthStem;
     std::optional<Stem> heavenStem;
     std::optional<Stem> lodgedStem; // the centre's earth stem beside this palace's heaven stem
-    std::string_view star;          // 太乙 family: its star
-    std::string_view door;          // 太乙 family: its daily door
-    std::string_view heavenDeity;
-    std::string_view earthDeity;
+    std::optional<ChartStar> star;  // 太乙 family: its star
+    std::optional<Door> door;       // 太乙 family: its daily door
+    std::optional<Deity> heavenDeity;
+    std::optional<Deity> earthDeity;
     std::optional<Stem> outerStem;
     std::optional<Stem> outerRider; // Tarv style: the centre's earth stem, in the gate-mark slot
     std::optional<JiaZi> outerPillar;
@@ -43,6 +44,16 @@ struct TaiYiMarks {
     std::array<Branch, 4> roadVoids{};
     int roadVoidCount = 0; // 2, or 4 for 戊 and 癸 days
 };
+
+// The labels of a palace's symbols as the chart shows them; empty where the palace has none.
+inline std::string_view starLabel(const PalaceRings& r) { return r.star ? labelOf(*r.star) : std::string_view(); }
+inline std::string_view doorLabel(const PalaceRings& r) { return r.door ? doorLabel(*r.door) : std::string_view(); }
+inline std::string_view heavenDeityLabel(const PalaceRings& r) {
+    return r.heavenDeity ? heavenDeityLabel(*r.heavenDeity) : std::string_view();
+}
+inline std::string_view earthDeityLabel(const PalaceRings& r) {
+    return r.earthDeity ? earthDeityLabel(*r.earthDeity) : std::string_view();
+}
 
 struct Chart {
     ChartFamily family = ChartFamily::ChaiBu;

@@ -65,19 +65,4 @@ std::optional<SavedChartTextProblem> savedChartTextProblem(const std::vector<std
     return std::nullopt;
 }
 
-std::string SavedChartTextProblem::english() const {
-    return tooManyLines ? "it has " + std::to_string(found) + " lines; a saved chart text has at most " +
-                              std::to_string(limit)
-                        : "a line of it has " + std::to_string(found) + " characters; a saved chart line has at most " +
-                              std::to_string(limit);
-}
-
-std::string SavedChartTextProblem::russian() const {
-    return tooManyLines ? "в нём " + std::to_string(found) + " строк, а в сохранённых раскладах их не больше " +
-                              std::to_string(limit) + ": это не расклад"
-                        : "в нём есть строка из " + std::to_string(found) +
-                              " знаков, а строки сохранённого расклада не длиннее " + std::to_string(limit) +
-                              ": это не расклад";
-}
-
 } // namespace zorkan

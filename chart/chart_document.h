@@ -38,9 +38,7 @@ constexpr size_t kMaxSavedChartLineChars = 64;
 struct SavedChartTextProblem {
     bool tooManyLines = false; // otherwise a line too long
     size_t found = 0;          // the lines of the text, or the characters of its longest line
-    size_t limit = 0;
-    std::string english() const;
-    std::string russian() const;
+    size_t limit = 0; // worded by the faces: captions/chart_captions.h
 };
 std::optional<SavedChartTextProblem> savedChartTextProblem(const std::vector<std::string>& lines);
 

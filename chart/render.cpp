@@ -68,17 +68,17 @@ std::optional<std::string> writeRotatingPlate(const Chart& chart, const RingOpti
         }
     }
     if (options.doors) {
-        for (Palace p : RingOrder) writeSlot(grid, p, Slot::Door, chart.at(p).door);
+        for (Palace p : RingOrder) writeSlot(grid, p, Slot::Door, doorLabel(chart.at(p)));
     }
     std::optional<std::string> status;
     if (options.stars) {
-        forEachPalace([&](Palace p) { writeSlot(grid, p, Slot::Star, chart.at(p).star); });
+        forEachPalace([&](Palace p) { writeSlot(grid, p, Slot::Star, starLabel(chart.at(p))); });
         status = chart.leadMessage;
     }
     if (options.heavenDeities || options.earthDeities) {
         for (Palace p : RingOrder) {
-            if (options.heavenDeities) writeSlot(grid, p, Slot::HeavenDeity, chart.at(p).heavenDeity);
-            if (options.earthDeities) writeSlot(grid, p, Slot::EarthDeity, chart.at(p).earthDeity);
+            if (options.heavenDeities) writeSlot(grid, p, Slot::HeavenDeity, heavenDeityLabel(chart.at(p)));
+            if (options.earthDeities) writeSlot(grid, p, Slot::EarthDeity, earthDeityLabel(chart.at(p)));
         }
     }
     if (options.outerPillars) {
@@ -101,8 +101,8 @@ std::optional<std::string> writeRotatingPlate(const Chart& chart, const RingOpti
 }
 
 void writeTaiYi(const Chart& chart, ChartGrid& grid) {
-    for (Palace p : RingOrder) writeSlot(grid, p, Slot::Door, chart.at(p).door);
-    forEachPalace([&](Palace p) { writeSlot(grid, p, Slot::Star, chart.at(p).star); });
+    for (Palace p : RingOrder) writeSlot(grid, p, Slot::Door, doorLabel(chart.at(p)));
+    forEachPalace([&](Palace p) { writeSlot(grid, p, Slot::Star, starLabel(chart.at(p))); });
     if (!chart.taiYi) return;
     const TaiYiMarks& marks = *chart.taiYi;
     for (int b = 1; b <= Branch::kMax; ++b) {

@@ -57,29 +57,29 @@ void layPlates(Chart& chart, int ju, int sign) {
 void layDoors(Chart& chart) {
     for (int k = 1; k <= Door::kMax; ++k) {
         const Door door(k);
-        chart.at(palaceAtRing(RingPos(doorHome(door)) + chart.doorShift)).door = doorLabel(door);
+        chart.at(palaceAtRing(RingPos(doorHome(door)) + chart.doorShift)).door = door;
     }
 }
 
 void layStars(Chart& chart, bool useDun) {
     if (!chart.starsFly) {
         for (Palace p : RingOrder) {
-            chart.at(palaceAtRing(RingPos(p) + chart.plateShift)).star = starRingLabel(p);
+            chart.at(palaceAtRing(RingPos(p) + chart.plateShift)).star = ChartStar::ring(p);
         }
         return;
     }
     const int homeStep = useDun && !chart.yang ? -1 : 1;
     for (int k = 1; k <= Palace::kMax; ++k) {
         const Palace home = walk(chart.leaderPalace, homeStep * (k - 1));
-        chart.at(walk(chart.leadStarPalace, k - 1)).star = starPalaceLabel(home);
+        chart.at(walk(chart.leadStarPalace, k - 1)).star = ChartStar::flying(home);
     }
 }
 
 void layDeities(Chart& chart, int sign) {
     for (int k = 1; k <= Deity::kMax; ++k) {
         const Deity deity(k);
-        chart.at(palaceAtRing(RingPos(chart.workingStemPalace) + sign * (k - 1))).heavenDeity = heavenDeityLabel(deity);
-        chart.at(palaceAtRing(RingPos(chart.leaderPalace) + sign * (k - 1))).earthDeity = earthDeityLabel(deity);
+        chart.at(palaceAtRing(RingPos(chart.workingStemPalace) + sign * (k - 1))).heavenDeity = deity;
+        chart.at(palaceAtRing(RingPos(chart.leaderPalace) + sign * (k - 1))).earthDeity = deity;
     }
 }
 

@@ -35,4 +35,13 @@ std::string_view earthDeityLabel(Deity d) { return kEarthDeityLabels.at(d.value(
 std::string_view nameOf(TaiYiStar s) { return kTaiYiStarNames.at(s.value() - 1); }
 std::string_view nameOf(DaySpirit s) { return kDaySpiritNames.at(s.value() - 1); }
 
+std::string_view labelOf(const ChartStar& s) {
+    switch (s.set) {
+    case ChartStar::Set::Ring: return starRingLabel(Palace(s.number));
+    case ChartStar::Set::Flying: return starPalaceLabel(Palace(s.number));
+    case ChartStar::Set::TaiYi: return nameOf(TaiYiStar(s.number));
+    }
+    return {};
+}
+
 } // namespace zorkan

@@ -2,6 +2,7 @@
 // 太乙 family. Constant tables and lookups only.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "chart/geometry.h"
@@ -31,5 +32,25 @@ std::string_view nameOf(TaiYiStar s);
 // Day spirits: 青龙 明堂 天刑 朱雀 金匮 天德 白虎 玉堂 天牢 玄武 司命 勾陈.
 using DaySpirit = Cyclic<struct DaySpiritTag, 1, 12>;
 std::string_view nameOf(DaySpirit s);
+
+// The star a palace carries: one of the nine by its home palace, named by its ring label when the
+// eight outer stars turn (禽芮 for palace 2) or by its palace label when the stars fly; or a star of
+// the daily 太乙 family.
+struct ChartStar {
+    enum class Set : unsigned char { Ring, Flying, TaiYi };
+    Set set = Set::Ring;
+    int number = 1; // the home palace 1..9, or the TaiYiStar 1..9
+
+    static ChartStar ring(Palace home) { return ChartStar{Set::Ring, home.value()}; }
+    static ChartStar flying(Palace home) { return ChartStar{Set::Flying, home.value()}; }
+    static ChartStar taiYi(TaiYiStar s) { return ChartStar{Set::TaiYi, s.value()}; }
+    // The home palace of one of the nine stars; none for a star of the 太乙 family.
+    std::optional<Palace> home() const {
+        return set == Set::TaiYi ? std::nullopt : std::optional<Palace>(Palace(number));
+    }
+    friend bool operator==(const ChartStar& a, const ChartStar& b) { return a.set == b.set && a.number == b.number; }
+    friend bool operator!=(const ChartStar& a, const ChartStar& b) { return !(a == b); }
+};
+std::string_view labelOf(const ChartStar& s);
 
 } // namespace zorkan

@@ -71,7 +71,7 @@ Chart layoutTaiYi(const LayoutInput& input) {
     const int doorStart = kDoorGroupStart[((c - 1) / kDaysPerDoorGroup) % kDoorGroups];
     const int doorStep = c % 2 == 1 ? 1 : -1;
     for (int k = 1; k <= Door::kMax; ++k) {
-        chart.at(palaceAtRing(doorStart + doorStep * (k - 1))).door = doorLabel(Door(k));
+        chart.at(palaceAtRing(doorStart + doorStep * (k - 1))).door = Door(k);
     }
 
     // Stars along the Lo Shu walk, forwards in the yang half of the year.
@@ -79,7 +79,7 @@ Chart layoutTaiYi(const LayoutInput& input) {
     const Palace first(Wrap9(start.base + start.stemFactor * stem));
     const int starStep = chart.yang ? 1 : -1;
     for (int k = 1; k <= TaiYiStar::kMax; ++k) {
-        chart.at(walk(first, starStep * (k - 1))).star = nameOf(TaiYiStar(k));
+        chart.at(walk(first, starStep * (k - 1))).star = ChartStar::taiYi(TaiYiStar(k));
     }
 
     TaiYiMarks marks;

@@ -15,6 +15,7 @@
 #include "cli/chart_output.h"
 #include "document/plain_text.h"
 #include "document/rtf.h"
+#include "captions/calendar_captions.h"
 
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0 // Windows: handles are not inherited by default
@@ -105,14 +106,13 @@ BatchInput::~BatchInput() {
 }
 
 std::variant<RecomputeResult, std::string> recomputeRun(const CalendarRun& run, ChartSession& session) {
-    if (run.settingsError) return *run.settingsError;
+    if (run.settingsError) return std::string(kCorrectionRefusal);
     session.setMoment(run.date, run.time);
     session.setFamilyItem(run.familyItem);
     session.setSettings(run.settings);
     session.startAfresh();
     RecomputeResult result = session.recompute();
-    if (result.error)
-        return result.rangeRefusal ? std::string(commandLineText(*result.rangeRefusal)) : *result.error;
+    if (result.error) return commandLineRefusalText(result);
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include "cli/chart_json.h"
 #include "cli/options.h"
 #include "cli/zone_questions.h"
+#include "captions/calendar_captions.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,7 +85,7 @@ int calendarBody(const Args& args) {
     key("term_index", std::to_string(s.termIndex.value()));
     key("term_name", std::string(nameOf(s.termIndex).chinese));
     key("term_start_utc", formatDateTime(s.termStart.days));
-    key("status0", p.correctionText.value_or(correctionStatusText(run.settings.solarTime)));
+    key("status0", correctionStatusText(run.settings.solarTime));
     key("status2", p.pillarsText.value_or(""));
     key("family", std::to_string(run.familyItem));
     key("yuan", s.yuan && p.yuan ? std::to_string(s.yuan->value()) : "none");

@@ -22,6 +22,7 @@
 #include "formations/moment_chart.h"
 #include "cli/options.h"
 #include "document/file_io.h"
+#include "captions/chart_captions.h"
 
 namespace zorkan::cli {
 namespace {
@@ -107,7 +108,7 @@ std::variant<MomentChart, std::string> chartOf(const Options& o, CalendarRun run
     m.calendar = std::move(std::get<RecomputeResult>(calendar));
     m.built = session.build(choicesFrom(o, m.calendar));
     const CalendarPublication& published = m.calendar.publish;
-    m.status0 = m.built.message.value_or(published.correctionText.value_or(correctionStatusText(m.run.settings.solarTime)));
+    m.status0 = statusPanel0Text(m.built, m.run.settings.solarTime);
     if (!m.built.built) return "chart not built: " + buildRefusalText(m.built.refusal);
     return m;
 }
@@ -234,7 +235,7 @@ int chartBody(const Args& args) {
     const CalendarPublication& published = calendar.publish;
 
     MomentChart m{run, calendar, outcome->session.build(choicesFrom(o, calendar)), {}};
-    m.status0 = m.built.message.value_or(published.correctionText.value_or(correctionStatusText(run.settings.solarTime)));
+    m.status0 = statusPanel0Text(m.built, run.settings.solarTime);
     if (m.built.built) {
         if (auto path = o.value("output")) {
             if (!saveChart(o, m, *path)) return 1;

@@ -113,9 +113,9 @@ json palaceJson(Palace p, const PalaceRings& rings) {
         {"earth_stem", stemOrNull(rings.earthStem)},
         {"heaven_stem", stemOrNull(rings.heavenStem)},
         {"lodged_stem", stemOrNull(rings.lodgedStem)},
-        {"stars", starsJson(rings.star)},
-        {"door", textOrNull(rings.door)},
-        {"deities", {{"heaven", textOrNull(rings.heavenDeity)}, {"earth", earthDeityJson(rings.earthDeity)}}},
+        {"stars", starsJson(starLabel(rings))},
+        {"door", textOrNull(doorLabel(rings))},
+        {"deities", {{"heaven", textOrNull(heavenDeityLabel(rings))}, {"earth", earthDeityJson(earthDeityLabel(rings))}}},
         {"marks", std::move(marks)},
         {"formations", json::array()},
     };
@@ -256,8 +256,8 @@ json stateJson(const formations::PalaceState& s, const PalaceRings& rings) {
     json tomb = json::array();
     if (s.heavenInTomb) tomb.push_back(std::string(nameOf(s.heaven->stem)));
     if (s.lodgedInTomb) tomb.push_back(std::string(nameOf(s.lodged->stem)));
-    if (s.doorInTomb) tomb.push_back(std::string(rings.door));
-    if (s.starInTomb) tomb.push_back(std::string(rings.star));
+    if (s.doorInTomb) tomb.push_back(std::string(doorLabel(rings)));
+    if (s.starInTomb) tomb.push_back(std::string(starLabel(rings)));
     json punished = json::array();
     for (Stem p : s.punished) punished.push_back(std::string(nameOf(p)));
     return {

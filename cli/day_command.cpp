@@ -19,6 +19,7 @@
 #include "formations/chart_caption.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "captions/calendar_captions.h"
 
 namespace zorkan::cli {
 namespace {
@@ -103,7 +104,7 @@ int daysInOneRun(const Options& given) {
             const CalendarRun run = range ? choices.at(date, kFirstDayChartTime) : single;
             const std::string label = formatDate(run.date);
             if (run.settingsError) {
-                reportRefusal(label, *run.settingsError);
+                reportRefusal(label, kCorrectionRefusal);
                 return false;
             }
             session.setFamilyItem(run.familyItem);
@@ -111,7 +112,7 @@ int daysInOneRun(const Options& given) {
             session.startAfresh();
             const DayChartsResult day = session.dayCharts(run.date, destiny, skipped);
             if (day.error) {
-                reportRefusal(label, day.rangeRefusal ? std::string(commandLineText(*day.rangeRefusal)) : *day.error);
+                reportRefusal(label, commandLineRefusalText(day.rangeRefusal, day.error));
                 return false;
             }
             if (!day.skipped.empty()) {
@@ -184,7 +185,7 @@ int dayBody(const Args& args) {
     if (run.settingsError) return refuse(kCorrectionRefusal);
     ChartSession session = run.session();
     const DayChartsResult day = session.dayCharts(run.date, o.integer("destiny", 0, 0, 60));
-    if (day.error) return refuse(day.rangeRefusal ? std::string(commandLineText(*day.rangeRefusal)) : *day.error);
+    if (day.error) return refuse(commandLineRefusalText(day.rangeRefusal, day.error));
     if (auto path = o.value("output"))
         return writeCharts(day.grids, formations::dayChartCaptions(day, run.date, run.settings, run.familyItem), *path) ? 0 : 1;
     for (const ChartGrid& grid : day.grids) {

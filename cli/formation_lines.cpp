@@ -87,8 +87,8 @@ void printPalaceStates(const Chart& chart, const FourPillars& pillars, SeasonRul
         const PalaceRings& rings = chart.at(s.palace);
         std::string line;
         const auto part = [&line](const std::string& text) { line += (line.empty() ? "" : ", ") + text; };
-        if (s.door) part("door " + std::string(rings.door) + ' ' + std::string(vigourLabel(*s.door)));
-        if (s.star) part("star " + std::string(rings.star) + ' ' + std::string(vigourLabel(*s.star)));
+        if (s.door) part("door " + std::string(doorLabel(rings)) + ' ' + std::string(vigourLabel(*s.door)));
+        if (s.star) part("star " + std::string(starLabel(rings)) + ' ' + std::string(vigourLabel(*s.star)));
         if (s.heaven) part("heaven " + stagesText(*s.heaven));
         if (s.lodged) part("lodged " + stagesText(*s.lodged));
         if (s.earth) part("earth " + stagesText(*s.earth));
@@ -96,8 +96,8 @@ void printPalaceStates(const Chart& chart, const FourPillars& pillars, SeasonRul
         if (s.hasHorse()) part("马");
         if (s.heavenInTomb) part("墓 " + std::string(nameOf(s.heaven->stem)));
         if (s.lodgedInTomb) part("墓 " + std::string(nameOf(s.lodged->stem)));
-        if (s.doorInTomb) part("墓 " + std::string(rings.door));
-        if (s.starInTomb) part("墓 " + std::string(rings.star));
+        if (s.doorInTomb) part("墓 " + std::string(doorLabel(rings)));
+        if (s.starInTomb) part("墓 " + std::string(starLabel(rings)));
         for (Stem p : s.punished) part("刑 " + std::string(nameOf(p)));
         if (!doorRelationLabel(s.doorRelation).empty()) part(std::string(doorRelationLabel(s.doorRelation)));
         out << "palace " << s.palace.value() << ": " << line << "\n";

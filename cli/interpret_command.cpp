@@ -28,6 +28,8 @@
 #include "document/rtf.h"
 #include "interpretation/data_file.h"
 #include "interpretation/generator.h"
+#include "captions/calendar_captions.h"
+#include "captions/chart_captions.h"
 
 namespace zorkan::cli {
 namespace {
@@ -167,7 +169,7 @@ int interpretSaved(const Options& o, const std::string& path) {
     // A saved chart is put back as its lines; a byte-order mark is no part of the first one.
     const std::vector<std::string> lines = document::splitLines(document::withoutByteOrderMark(*saved.bytes));
     if (const auto problem = savedChartTextProblem(lines))
-        return refuse("cannot read " + document::printableName(path) + ": " + problem->english());
+        return refuse("cannot read " + document::printableName(path) + ": " + englishText(*problem));
     const ChartGrid chart = ChartGrid::fromLines(lines);
     return printView(o, chart, nullptr, interpretHourChart(chart.chars(), dataFolderOf(o)), false);
 }
@@ -226,7 +228,7 @@ int interpretAsJson(const Options& o) {
     } else {
         // As the text form: the session turns to the hour family of the day option.
         const HourChartForDay hour = session.turnToHourFamily(o.integer("day-option", 0, 0, 3), choices);
-        if (hour.calendar.error) return refuse(*hour.calendar.error);
+        if (hour.calendar.error) return refuse(commandLineRefusalText(hour.calendar));
         if (!hour.build.built) return refuse("hour chart not built: " + buildRefusalText(hour.build.refusal));
         CalendarRun hourRun = run;
         hourRun.familyItem = static_cast<int>(hour.family);
@@ -277,10 +279,7 @@ int interpretBody(const Args& args) {
     }
     // As the main window does: the session turns to the hour family and builds that hour's chart.
     const HourChartForDay hour = session.turnToHourFamily(o.integer("day-option", 0, 0, 3), choices);
-    if (hour.calendar.error) {
-        const auto& range = hour.calendar.rangeRefusal;
-        return refuse(range ? std::string(commandLineText(*range)) : *hour.calendar.error);
-    }
+    if (hour.calendar.error) return refuse(commandLineRefusalText(hour.calendar));
     // The main view keeps the day chart when the hour build is refused.
     const ChartGrid& hourChart = hour.build.built ? hour.build.grid : chart;
     if (!hour.build.built) {

@@ -5,6 +5,7 @@
 #include "document/file_io.h"
 #include "places/gazetteer.h"
 #include "platform/clock.h"
+#include "captions/calendar_captions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -85,8 +86,7 @@ bool emitText(const std::string& text) {
 
 bool outputFailureReported() { return outputFailed; }
 
-const char* const kCorrectionRefusal =
-    "the solar-time correction would reach a day or more: check --longitude and --zone-minutes";
+const char* const kCorrectionRefusal = kInvalidTimeCommandLine;
 
 std::string defaultTzdataFolder() {
     // Looked for once a run, so that a skipped folder is named once.
@@ -505,7 +505,7 @@ std::optional<CalendarOutcome> recomputeFromOptions(const Options& options) {
     outcome.result = outcome.session.recompute();
     if (outcome.result.error) {
         const auto& refusal = outcome.result.rangeRefusal;
-        printError(refusal ? std::string(commandLineText(*refusal)) : *outcome.result.error);
+        printError(commandLineRefusalText(refusal, outcome.result.error));
         return std::nullopt;
     }
     return outcome;

@@ -140,7 +140,7 @@ struct CalendarRun {
     TimeOfDay time;
     int familyItem = 0;
     SessionSettings settings; // as the settings window applies them, the ring flags included
-    std::optional<std::string> settingsError; // the settings' correction could not be formed
+    bool settingsError = false; // the settings' correction could not be formed
     std::optional<NamedPlace> place;          // --place
 
     // A session of this run's choices over its database (which must outlive it).

@@ -5,6 +5,7 @@
 #include "calendar/supported_range.h"
 #include "calendar/tzdb.h"
 #include "cli/options.h"
+#include "captions/calendar_captions.h"
 
 namespace zorkan::cli {
 

@@ -20,51 +20,14 @@ DoorRelation relationOf(Element door, Element palace) {
     return DoorRelation::PalaceOvercomes;
 }
 
-// The labels of one symbol set, numbered from 1, looked up by the view's pointer first (a chart's
-// labels are views of the symbol tables) and by text otherwise.
-template <std::size_t N>
-struct LabelTable {
-    std::array<std::string_view, N + 1> labels{};
-
-    int numberOf(std::string_view label) const {
-        if (label.empty()) return 0;
-        for (std::size_t k = 1; k <= N; ++k) {
-            if (label.data() == labels[k].data()) return static_cast<int>(k);
-        }
-        for (std::size_t k = 1; k <= N; ++k) {
-            if (label == labels[k]) return static_cast<int>(k);
-        }
-        return 0;
-    }
-};
-
-template <std::size_t N, class Label>
-LabelTable<N> labelTable(Label labelOf) {
-    LabelTable<N> table;
-    for (std::size_t k = 1; k <= N; ++k) table.labels[k] = labelOf(static_cast<int>(k));
-    return table;
-}
-
-struct SymbolLabels {
-    LabelTable<8> doors = labelTable<8>([](int k) { return doorLabel(Door(k)); });
-    LabelTable<8> deities = labelTable<8>([](int k) { return heavenDeityLabel(Deity(k)); });
-    LabelTable<9> ringStars = labelTable<9>([](int h) { return starRingLabel(Palace(h)); });
-    LabelTable<9> palaceStars = labelTable<9>([](int h) { return starPalaceLabel(Palace(h)); });
-};
-
-const SymbolLabels& symbolLabels() {
-    static const SymbolLabels kLabels;
-    return kLabels;
-}
-
-// The nine stars by home palace; the ring label 禽芮 is the pair of 2 and 5. The 太乙 family's
+// The nine stars by home palace; 禽芮 on the turning ring is the pair of 2 and 5. The 太乙 family's
 // stars are none of them.
-std::uint16_t starBits(const SymbolLabels& labels, std::string_view label) {
+std::uint16_t starBits(const std::optional<ChartStar>& star) {
     constexpr int kKun = 2;
-    if (label.empty()) return 0;
-    if (const int ring = labels.ringStars.numberOf(label)) return ring == kKun ? bit(kKun) | bit(5) : bit(ring);
-    const int home = labels.palaceStars.numberOf(label);
-    return home ? bit(home) : 0;
+    const std::optional<Palace> home = star ? star->home() : std::nullopt;
+    if (!home) return 0;
+    if (star->set == ChartStar::Set::Ring && home->value() == kKun) return bit(kKun) | bit(5);
+    return bit(home->value());
 }
 
 std::uint16_t stemBit(const std::optional<Stem>& s) { return s ? bit(s->value()) : 0; }
@@ -249,16 +212,15 @@ bool ChartFormations::any() const {
 
 ChartFacts factsOf(const Chart& chart, std::uint16_t palaces) {
     ChartFacts facts;
-    const SymbolLabels& labels = symbolLabels();
     for (unsigned bits = palaces & kEveryPalace; bits; bits &= bits - 1) {
         const int p = __builtin_ctz(bits);
         const PalaceRings& rings = chart.at(Palace(p));
         PalaceFacts& f = facts[static_cast<std::size_t>(p)];
         f.heaven = stemBit(rings.heavenStem) | stemBit(rings.lodgedStem);
         f.earth = stemBit(rings.earthStem);
-        f.stars = starBits(labels, rings.star);
-        f.door = labels.doors.numberOf(rings.door);
-        f.deity = labels.deities.numberOf(rings.heavenDeity);
+        f.stars = starBits(rings.star);
+        f.door = rings.door ? rings.door->value() : 0;
+        f.deity = rings.heavenDeity ? rings.heavenDeity->value() : 0;
         f.isVoid = rings.dayVoid || rings.pillarVoid;
         f.doorRelation = f.door ? relationOf(kDoorElement[static_cast<std::size_t>(f.door)],
                                              kPalaceElement[static_cast<std::size_t>(p)])

@@ -10,27 +10,7 @@ namespace {
 
 constexpr double kMillisecondsPerDay = 86400000.0;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 } // namespace
-
-CivilMinute civilMinuteOf(const CivilDate& date) { return daysFromCivil(date) * kCivilDayMinutes; }
-
-DateTimeParts partsOf(CivilMinute minute) {
-    const std::int64_t day = floorDiv(minute, kCivilDayMinutes);
-    const int ofDay = static_cast<int>(minute - day * kCivilDayMinutes);
-    return DateTimeParts{civilFromDays(day), TimeOfDay{ofDay / 60, ofDay % 60, 0, 0}};
-}
-
-std::string formatCivilMinute(CivilMinute minute) {
-    const DateTimeParts parts = partsOf(minute);
-    char time[32];
-    std::snprintf(time, sizeof time, " %02d:%02d", parts.time.hour, parts.time.minute);
-    return formatDate(parts.date) + time;
-}
 
 FourPillars chartPillars(const CalendarState& state, const Chart& chart) {
     return chartPillars(state, chart.family, chart.workingPillar);

@@ -20,13 +20,6 @@ struct ChartSettings {
     SessionSettings session;
 };
 
-// Minutes of the local civil wall clock since 1899-12-30 00:00.
-using CivilMinute = std::int64_t;
-constexpr CivilMinute kCivilDayMinutes = 1440;
-CivilMinute civilMinuteOf(const CivilDate& date);
-DateTimeParts partsOf(CivilMinute minute);
-std::string formatCivilMinute(CivilMinute minute); // "YYYY-MM-DD HH:MM"
-
 // The four pillars a chart is read with: the moment's, the family's own place (hour, day, month or
 // year) holding the chart's working pillar, as the chart's header shows them.
 FourPillars chartPillars(const CalendarState& state, const Chart& chart);

@@ -51,7 +51,7 @@ void scoreFavourablePalace(ChartScore& s, int p, const Chart& chart, const Palac
     const PalaceRings& rings = chart.at(Palace(p));
     if (f.door) {
         const int d = kDoorPoints[static_cast<std::size_t>(f.door)];
-        add(s, p, d > 0 ? ScoreReason::GoodDoor : ScoreReason::BadDoor, std::string(rings.door), d);
+        add(s, p, d > 0 ? ScoreReason::GoodDoor : ScoreReason::BadDoor, std::string(doorLabel(rings)), d);
     }
     if (f.stars) {
         const int h = __builtin_ctz(f.stars);
@@ -60,7 +60,7 @@ void scoreFavourablePalace(ChartScore& s, int p, const Chart& chart, const Palac
     }
     if (f.deity) {
         const int d = kDeityPoints[static_cast<std::size_t>(f.deity)];
-        add(s, p, d > 0 ? ScoreReason::GoodDeity : ScoreReason::BadDeity, std::string(rings.heavenDeity), d);
+        add(s, p, d > 0 ? ScoreReason::GoodDeity : ScoreReason::BadDeity, std::string(heavenDeityLabel(rings)), d);
     }
     const std::vector<CatalogueEntry>& entries = formationEntries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -73,10 +73,10 @@ void scoreFavourablePalace(ChartScore& s, int p, const Chart& chart, const Palac
     if (st.isVoid()) add(s, p, ScoreReason::Void, "空", kVoidPoints);
     if (st.heavenInTomb) add(s, p, ScoreReason::Tomb, stemName(st.heaven->stem), kTombPoints);
     if (st.lodgedInTomb) add(s, p, ScoreReason::Tomb, stemName(st.lodged->stem), kTombPoints);
-    if (st.doorInTomb) add(s, p, ScoreReason::Tomb, std::string(rings.door), kTombPoints);
+    if (st.doorInTomb) add(s, p, ScoreReason::Tomb, std::string(doorLabel(rings)), kTombPoints);
     if (st.starInTomb) add(s, p, ScoreReason::Tomb, std::string(starPalaceLabel(Palace(__builtin_ctz(f.stars)))), kTombPoints);
     for (Stem punished : st.punished) add(s, p, ScoreReason::Punishment, stemName(punished), kPunishmentPoints);
-    if (st.doorRelation == DoorRelation::DoorOvercomes) add(s, p, ScoreReason::MenPo, std::string(rings.door), kMenPoPoints);
+    if (st.doorRelation == DoorRelation::DoorOvercomes) add(s, p, ScoreReason::MenPo, std::string(doorLabel(rings)), kMenPoPoints);
 }
 
 // A palace of what works against the asker: its strength counts against, its emptiness for.

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "formations/detect.h"
+#include "calendar/cycles.h"
+#include "chart/geometry.h"
+#include "formations/palace_facts.h"
 
 namespace zorkan::formations::rules {
 

@@ -39,7 +39,7 @@ struct SessionSettings {
 struct CorrectionUpdate {
     SessionSettings settings;
     bool fieldsChanged = false; // the correction fields received the automatic correction
-    std::optional<std::string> error;
+    bool error = false; // the correction would reach a day (RangeRefusal::CorrectionOfADay)
 };
 CorrectionUpdate withAutomaticCorrection(SessionSettings settings);
 

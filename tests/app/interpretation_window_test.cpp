@@ -37,7 +37,7 @@
 #include "Startup.h"
 #include "document/plain_text.h"
 #include "document/rtf.h"
-#include "interpretation/InterpritationUnit.h"
+#include "app/InterpritationUnit.h"
 #include "interpretation/generator.h"
 #include "formations/catalogue.h"
 #include "support/program_fixture.h"

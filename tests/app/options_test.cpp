@@ -23,6 +23,7 @@
 #include "app/OptionsUnit.h"
 #include "app/SettingsStore.h"
 #include "calendar/tzdb.h"
+#include "captions/calendar_captions.h"
 
 using namespace zorkan;
 

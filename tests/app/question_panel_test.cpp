@@ -55,7 +55,7 @@ private slots:
         s.dayVoid = true;
         s.doorRelation = formations::DoorRelation::DoorOvercomes;
         PalaceRings rings;
-        rings.door = doorLabel(Door(2));
+        rings.door = Door(2);
         QCOMPARE(palaceStateInWords(s, rings),
                  QStringLiteral("врата 生门 в силе (相); пустота (空); врата теснят дом (门迫)"));
     }

@@ -2,6 +2,7 @@
 
 #include "calendar/calendar_state.h"
 #include "calendar/tzdb.h"
+#include "captions/calendar_captions.h"
 
 namespace zorkan {
 namespace {
@@ -56,7 +57,8 @@ TEST(Recompute, ZoneFoundLongitudeGivesTheOffsetFromUtc) {
     EXPECT_NEAR(r.state.utcInstant.days, civil({2021, 6, 1}, {9, 0}), 1e-9);
     EXPECT_NEAR(r.state.solarTime.days, civil({2021, 6, 1}, {11, 33}), 1e-9);
     EXPECT_EQ(r.state.zoneOffsetMinutes, -180);
-    EXPECT_EQ(*r.publish.correctionText, "Поправка: -00:27:00");
+    EXPECT_TRUE(r.publish.zoneCorrection);
+    EXPECT_EQ(correctionStatusText(in.settings), "Поправка: -00:27:00");
     EXPECT_NEAR(r.publish.termStartCivil->days, r.state.termStart.days + 3.0 / 24, 1e-9);
 }
 
@@ -73,7 +75,7 @@ TEST(Recompute, ZoneNotFoundUsesZoneMinutesAndTheSettingsCorrection) {
         EXPECT_NEAR(r.state.utcInstant.days, civil({2021, 6, 1}, {9, 0}), 1e-9) << zone;
         EXPECT_NEAR(r.state.solarTime.days, civil({2021, 6, 1}, {11, 33}), 1e-9) << zone;
         EXPECT_EQ(r.state.longitudeOffset, previous.longitudeOffset) << zone;
-        EXPECT_FALSE(r.publish.correctionText) << "panel 0 stays as the settings wrote it";
+        EXPECT_FALSE(r.publish.zoneCorrection) << "panel 0 stays as the settings wrote it";
     }
     // Zone minutes that do not parse count as 0: UTC is the civil time.
     RecomputeInput in = inputAt({2021, 6, 1}, {12, 0});
@@ -133,7 +135,7 @@ TEST(Recompute, RefusalsStopWhereTheyHappen) {
     EXPECT_NEAR(r.state.utcInstant.days, civil({2021, 3, 28}, {2, 0}), 1e-9);
     EXPECT_NEAR(r.state.solarTime.days, civil({2021, 3, 28}, {2, 30}), 1e-9);
     EXPECT_EQ(r.state.zoneOffsetMinutes, -60);
-    EXPECT_TRUE(r.publish.correctionText && r.publish.solarTime && r.publish.pillarsText);
+    EXPECT_TRUE(r.publish.zoneCorrection && r.publish.solarTime && r.publish.pillarsText);
 
     // The same in New York with an automatic correction for 74° W: 03:30 EDT is 07:30 UTC, solar
     // time 02:34 lies in the gap, and EST (300 minutes behind) is the offset before it.
@@ -235,7 +237,7 @@ TEST(Recompute, MomentsOutsideTheSupportedRangeAreRefusedAndChangeNothing) {
         const RecomputeResult r = recomputeCalendar(in, previous, realZones());
         ASSERT_TRUE(r.error) << c.name;
         EXPECT_EQ(r.rangeRefusal, c.refusal) << c.name;
-        EXPECT_EQ(*r.error, windowText(c.refusal)) << c.name;
+        EXPECT_EQ(windowRefusalText(r), windowText(c.refusal)) << c.name;
         EXPECT_EQ(r.state.utcInstant, previous.utcInstant) << c.name;
         EXPECT_EQ(r.state.zoneOffsetMinutes, previous.zoneOffsetMinutes) << c.name;
         EXPECT_EQ(r.state.dayIndex, previous.dayIndex) << c.name;

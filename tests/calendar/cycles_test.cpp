@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/cycles.h"
+#include "captions/calendar_captions.h"
 
 namespace zorkan {
 namespace {
@@ -44,7 +45,8 @@ TEST(Decades, LeadersAndHiddenStems) {
         EXPECT_EQ(destinyChooserItem(DecadeLeader(d).value()), std::string(leaders[d - 1]) + hidden[d - 1]);
     }
     EXPECT_EQ(destinyChooserItem(2), "乙丑");
-    EXPECT_EQ(destinyChooserItem(0), "Судьба по году");
+    EXPECT_EQ(destinyChooserText(0), "Судьба по году");
+    EXPECT_EQ(destinyChooserText(2), "乙丑");
 }
 
 TEST(FiveTigersAndRats, FirstMonthAndHourOffsets) {
@@ -71,7 +73,7 @@ TEST(SolarTerms, PolarityNamesAndSegments) {
     }
     EXPECT_EQ(termOfLongitude(359.9999), SolarTerm(3));
     EXPECT_EQ(nameOf(SolarTerm(22)).chinese, "冬至");
-    EXPECT_EQ(nameOf(SolarTerm(12)).russian, "Большая жара");
+    EXPECT_EQ(captionOf(SolarTerm(12)).russian, "Большая жара");
 }
 
 TEST(JuChooser, EncodesPolarityAndNumber) {

@@ -2,6 +2,7 @@
 
 #include "calendar/solar_time.h"
 #include "calendar/tzdb.h"
+#include "captions/calendar_captions.h"
 
 namespace zorkan {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "chart/build.h"
 #include "chart/geometry.h"
+#include "captions/chart_captions.h"
 
 namespace zorkan {
 namespace {
@@ -45,7 +46,7 @@ TEST(Build, Refusals) {
         SCOPED_TRACE("family " + std::to_string(static_cast<int>(c.family)));
         if (c.message) {
             EXPECT_FALSE(r.built);
-            EXPECT_EQ(r.message, std::string(c.message));
+            EXPECT_EQ(buildStatusText(r), std::string(c.message));
         } else {
             EXPECT_TRUE(r.built);
             EXPECT_EQ(r.grid.size(), 323);

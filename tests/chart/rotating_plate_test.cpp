@@ -50,20 +50,20 @@ TEST(RotatingPlate, YangThreeBingYin) {
     expectRow(c, {"–", "–", "–", "庚", "–", "–", "–", "–", "–"},
               [](const PalaceRings& r) { return stem(r.lodgedStem); }, "lodged stem");
     expectRow(c, {"天冲", "天心", "天英", "禽芮", "–", "天任", "天蓬", "天辅", "天柱"},
-              [](const PalaceRings& r) { return label(r.star); }, "star");
+              [](const PalaceRings& r) { return label(starLabel(r)); }, "star");
     expectRow(c, {"死门", "伤门", "開门", "休门", "–", "景门", "杜门", "惊门", "生门"},
-              [](const PalaceRings& r) { return label(r.door); }, "door");
+              [](const PalaceRings& r) { return label(doorLabel(r)); }, "door");
     expectRow(c, {"值符", "玄武", "太阴", "六合", "–", "九天", "九地", "螣蛇", "白虎"},
-              [](const PalaceRings& r) { return label(r.heavenDeity); }, "heaven deity");
+              [](const PalaceRings& r) { return label(heavenDeityLabel(r)); }, "heaven deity");
     expectRow(c, {"地", "合", "符", "蛇", "–", "武", "虎", "天", "阴"},
-              [](const PalaceRings& r) { return label(r.earthDeity); }, "earth deity");
+              [](const PalaceRings& r) { return label(earthDeityLabel(r)); }, "earth deity");
     // D = 5: the lead door (伤门, of palace 3) is in palace 2.
     EXPECT_EQ(c.leadMessage, "值符星 => 1 值使門 => 2 (5)");
 
     RingOptions fly;
     fly.flyStars = true;
     expectRow(plate(3, kYang, 3, fly), {"天冲", "天辅", "天禽", "天心", "天柱", "天任", "天英", "天蓬", "天芮"},
-              [](const PalaceRings& r) { return label(r.star); }, "flying star");
+              [](const PalaceRings& r) { return label(starLabel(r)); }, "flying star");
 }
 
 TEST(RotatingPlate, YinNineGengWu) {
@@ -81,21 +81,21 @@ TEST(RotatingPlate, YinNineGengWu) {
     expectRow(c, {"–", "–", "–", "–", "–", "壬", "–", "–", "–"},
               [](const PalaceRings& r) { return stem(r.lodgedStem); }, "lodged stem");
     expectRow(c, {"九地", "螣蛇", "白虎", "六合", "–", "九天", "值符", "玄武", "太阴"},
-              [](const PalaceRings& r) { return label(r.heavenDeity); }, "heaven deity");
-    EXPECT_EQ(c.at(Palace(3)).door, "景门");
+              [](const PalaceRings& r) { return label(heavenDeityLabel(r)); }, "heaven deity");
+    EXPECT_EQ(doorLabel(c.at(Palace(3))), "景门");
     EXPECT_EQ(c.leadMessage, "值符星 => 7 值使門 => 3");
 
     RingOptions flyDun;
     flyDun.flyStars = true;
     flyDun.useDun = true;
     expectRow(plate(7, kYin, 9, flyDun), {"天心", "天禽", "天辅", "天冲", "天芮", "天蓬", "天英", "天任", "天柱"},
-              [](const PalaceRings& r) { return label(r.star); }, "flying star, direction on");
+              [](const PalaceRings& r) { return label(starLabel(r)); }, "flying star, direction on");
     // Without the direction option the stars fly forwards from the leader's star in yin charts too.
     RingOptions fly;
     fly.flyStars = true;
     const Chart forwards = plate(7, kYin, 9, fly);
-    EXPECT_EQ(forwards.at(Palace(7)).star, "天英");
-    EXPECT_EQ(forwards.at(Palace(8)).star, "天蓬");
+    EXPECT_EQ(starLabel(forwards.at(Palace(7))), "天英");
+    EXPECT_EQ(starLabel(forwards.at(Palace(8))), "天蓬");
 }
 
 // A 甲 pillar keeps every turned ring at home, for every Ju of either polarity.
@@ -110,12 +110,12 @@ TEST(RotatingPlate, JiaPillarsKeepRingsAtHome) {
             EXPECT_EQ(c.workingStemPalace, c.leaderPalace);
             for (Palace p : RingOrder) {
                 EXPECT_EQ(c.at(p).heavenStem, c.at(p).earthStem);
-                EXPECT_EQ(c.at(p).star, starRingLabel(p));
-                EXPECT_EQ(c.at(p).door, doorLabel(doorOf(p)));
+                EXPECT_EQ(starLabel(c.at(p)), starRingLabel(p));
+                EXPECT_EQ(doorLabel(c.at(p)), doorLabel(doorOf(p)));
             }
             const Palace home = c.leaderPalace == kCentre ? Palace(2) : c.leaderPalace;
-            EXPECT_EQ(c.at(home).heavenDeity, "值符");
-            EXPECT_EQ(c.at(home).earthDeity, "符");
+            EXPECT_EQ(heavenDeityLabel(c.at(home)), "值符");
+            EXPECT_EQ(earthDeityLabel(c.at(home)), "符");
         }
     }
 }
@@ -124,8 +124,8 @@ TEST(RotatingPlate, WorkingStemInTheCentreGoesToPalaceTwo) {
     const Chart c = plate(9, kYang, 1); // 壬申: A = 5, K = 5, M = 1, D = 9
     ASSERT_EQ(c.workingStemPalace, kCentre);
     EXPECT_EQ(c.leadStarPalace.value(), 2);
-    EXPECT_EQ(c.at(Palace(2)).heavenDeity, "值符");
-    EXPECT_EQ(c.at(Palace(2)).star, "天蓬"); // the lead star, of palace M = 1
+    EXPECT_EQ(heavenDeityLabel(c.at(Palace(2))), "值符");
+    EXPECT_EQ(starLabel(c.at(Palace(2))), "天蓬"); // the lead star, of palace M = 1
     EXPECT_EQ(c.at(Palace(2)).lodgedStem, std::nullopt);
     EXPECT_EQ(c.leadMessage, "值符星 => 2 值使門 => 9");
 }
@@ -133,10 +133,10 @@ TEST(RotatingPlate, WorkingStemInTheCentreGoesToPalaceTwo) {
 TEST(RotatingPlate, LeaderInTheCentreLeadsWithPalaceTwo) {
     const Chart c = plate(3, kYang, 5); // 丙寅: M = 5, K = 3, D = 7
     ASSERT_EQ(c.leaderPalace, kCentre);
-    EXPECT_EQ(c.at(Palace(7)).door, "死门");
-    EXPECT_EQ(c.at(Palace(3)).star, "禽芮");
-    EXPECT_EQ(c.at(Palace(3)).heavenDeity, "值符");
-    EXPECT_EQ(c.at(Palace(2)).earthDeity, "符");
+    EXPECT_EQ(doorLabel(c.at(Palace(7))), "死门");
+    EXPECT_EQ(starLabel(c.at(Palace(3))), "禽芮");
+    EXPECT_EQ(heavenDeityLabel(c.at(Palace(3))), "值符");
+    EXPECT_EQ(earthDeityLabel(c.at(Palace(2))), "符");
     EXPECT_EQ(c.leadMessage, "值符星 => 3 值使門 => 7");
 }
 
@@ -148,13 +148,13 @@ TEST(RotatingPlate, EveryChartPlacesEachSymbolOnce) {
             const Chart c = plate(n, ju.polarity, ju.number);
             std::string doors, stars, deities, heaven;
             for (Palace p : RingOrder) {
-                doors += c.at(p).door;
-                stars += c.at(p).star;
-                deities += c.at(p).heavenDeity;
+                doors += doorLabel(c.at(p));
+                stars += starLabel(c.at(p));
+                deities += heavenDeityLabel(c.at(p));
                 heaven += stem(c.at(p).heavenStem);
             }
             const PalaceRings& centre = c.at(kCentre);
-            ASSERT_TRUE(centre.door.empty() && centre.star.empty() && centre.heavenDeity.empty() && !centre.heavenStem)
+            ASSERT_TRUE(!centre.door && !centre.star && !centre.heavenDeity && !centre.heavenStem)
                 << n << " " << item;
             for (int k = 1; k <= 8; ++k) {
                 ASSERT_NE(doors.find(doorLabel(Door(k))), std::string::npos) << n << " " << item;

@@ -21,12 +21,12 @@ Chart taiYi(int day, int term) {
 }
 
 // Palace of each item, in the order of the item numbers.
-std::vector<int> palacesOf(const Chart& c, std::string_view PalaceRings::*field, std::vector<std::string_view> items) {
+std::vector<int> palacesOf(const Chart& c, std::string_view (*labelOf)(const PalaceRings&), std::vector<std::string_view> items) {
     std::vector<int> out;
     for (std::string_view item : items) {
         int found = 0;
         for (int p = 1; p <= 9; ++p) {
-            if (c.at(Palace(p)).*field == item) found = found ? -1 : p; // -1: placed twice
+            if (labelOf(c.at(Palace(p))) == item) found = found ? -1 : p; // -1: placed twice
         }
         out.push_back(found);
     }
@@ -39,16 +39,16 @@ const std::vector<std::string_view> kStars = {"太乙", "摄提", "轩辕", "招
 TEST(TaiYiLayout, JiaZiInTheYangHalf) {
     const Chart c = taiYi(1, kYangTerm);
     EXPECT_TRUE(c.yang);
-    EXPECT_EQ(palacesOf(c, &PalaceRings::door, kDoors), (std::vector<int>{1, 8, 3, 4, 9, 2, 7, 6}));
-    EXPECT_EQ(palacesOf(c, &PalaceRings::star, kStars), (std::vector<int>{8, 9, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_TRUE(c.at(kCentre).door.empty());
+    EXPECT_EQ(palacesOf(c, &doorLabel, kDoors), (std::vector<int>{1, 8, 3, 4, 9, 2, 7, 6}));
+    EXPECT_EQ(palacesOf(c, &starLabel, kStars), (std::vector<int>{8, 9, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(c.at(kCentre).door);
 }
 
 TEST(TaiYiLayout, GuiWeiInTheYinHalf) {
     const Chart c = taiYi(20, kYinTerm);
     EXPECT_FALSE(c.yang);
-    EXPECT_EQ(palacesOf(c, &PalaceRings::door, kDoors), (std::vector<int>{8, 1, 6, 7, 2, 9, 4, 3}));
-    EXPECT_EQ(palacesOf(c, &PalaceRings::star, kStars), (std::vector<int>{6, 5, 4, 3, 2, 1, 9, 8, 7}));
+    EXPECT_EQ(palacesOf(c, &doorLabel, kDoors), (std::vector<int>{8, 1, 6, 7, 2, 9, 4, 3}));
+    EXPECT_EQ(palacesOf(c, &starLabel, kStars), (std::vector<int>{6, 5, 4, 3, 2, 1, 9, 8, 7}));
 }
 
 TEST(TaiYiLayout, StartPalaceOfTaiYiStar) {
@@ -67,7 +67,7 @@ TEST(TaiYiLayout, StartPalaceOfTaiYiStar) {
     };
     for (const Case& c : cases) {
         const Chart chart = taiYi(c.day, c.term);
-        EXPECT_EQ(chart.at(Palace(c.palace)).star, "太乙") << nameOf(JiaZi(c.day)) << " term " << c.term;
+        EXPECT_EQ(starLabel(chart.at(Palace(c.palace))), "太乙") << nameOf(JiaZi(c.day)) << " term " << c.term;
     }
 }
 
@@ -76,10 +76,10 @@ TEST(TaiYiLayout, XiuDoorByThreeDayGroups) {
     for (int day = 1; day <= 60; ++day) {
         const Chart c = taiYi(day, kYangTerm);
         const int group = ((day - 1) / 3) % 8;
-        EXPECT_EQ(palacesOf(c, &PalaceRings::door, {"休门"})[0], xiuPalace[group]) << nameOf(JiaZi(day));
+        EXPECT_EQ(palacesOf(c, &doorLabel, {"休门"})[0], xiuPalace[group]) << nameOf(JiaZi(day));
         // Every door placed once, on an outer palace.
-        for (int p : palacesOf(c, &PalaceRings::door, kDoors)) EXPECT_TRUE(p > 0 && p != 5) << day;
-        for (int p : palacesOf(c, &PalaceRings::star, kStars)) EXPECT_GT(p, 0) << day;
+        for (int p : palacesOf(c, &doorLabel, kDoors)) EXPECT_TRUE(p > 0 && p != 5) << day;
+        for (int p : palacesOf(c, &starLabel, kStars)) EXPECT_GT(p, 0) << day;
     }
 }
 

@@ -53,8 +53,8 @@ Chart chartWith(const Cell& c) {
     if (c.heaven) r.heavenStem = Stem(c.heaven);
     if (c.earth) r.earthStem = Stem(c.earth);
     if (c.lodged) r.lodgedStem = Stem(c.lodged);
-    if (c.door) r.door = doorLabel(Door(c.door));
-    if (c.deity) r.heavenDeity = heavenDeityLabel(Deity(c.deity));
+    if (c.door) r.door = Door(c.door);
+    if (c.deity) r.heavenDeity = Deity(c.deity);
     return chart;
 }
 

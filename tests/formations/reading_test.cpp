@@ -50,8 +50,8 @@ TEST(PalaceState, TwelveStagesOfTheStems) {
 Chart oneDoorAndStar(int palace, int door, int starHome) {
     Chart chart;
     PalaceRings& r = chart.at(Palace(palace));
-    r.door = doorLabel(Door(door));
-    r.star = starRingLabel(Palace(starHome));
+    r.door = Door(door);
+    r.star = ChartStar::ring(Palace(starHome));
     return chart;
 }
 
@@ -84,7 +84,7 @@ TEST(PalaceState, TombPunishmentDoorRelationAndTwoBranches) {
     Chart chart;
     chart.at(Palace(2)).heavenStem = Stem(Yi);   // 乙 in 坤: 三奇入墓
     chart.at(Palace(2)).earthStem = Stem(Gui);
-    chart.at(Palace(2)).door = doorLabel(Door(3)); // 伤 in its tomb 坤, 门迫 (木克土)
+    chart.at(Palace(2)).door = Door(3); // 伤 in its tomb 坤, 门迫 (木克土)
     chart.at(Palace(8)).heavenStem = Stem(Geng);   // 庚 in 艮: its 墓 丑 and its 击刑
     chart.at(Palace(8)).lodgedStem = Stem(Ji);     // 己 in 艮: 墓 丑
     chart.at(Palace(8)).dayVoid = true;
@@ -113,8 +113,8 @@ TEST(PalaceState, TombPunishmentDoorRelationAndTwoBranches) {
 TEST(PalaceState, ClassicalTablesOfSeasonTombAndPunishment) {
     Chart chart;
     constexpr int kDoorHome[] = {0, 1, 8, 3, 4, 9, 2, 7, 6}; // 休 生 伤 杜 景 死 惊 開
-    for (int d = 1; d <= 8; ++d) chart.at(Palace(kDoorHome[d])).door = doorLabel(Door(d));
-    for (int p : {1, 2, 3, 4, 6, 7, 8, 9}) chart.at(Palace(p)).star = starRingLabel(Palace(p));
+    for (int d = 1; d <= 8; ++d) chart.at(Palace(kDoorHome[d])).door = Door(d);
+    for (int p : {1, 2, 3, 4, 6, 7, 8, 9}) chart.at(Palace(p)).star = ChartStar::ring(Palace(p));
     constexpr int kSeasons[] = {Yin, 7, Wei, You, Zi}; // 木 火 土 金 水
     // By palace 1..9 (the door at home there, then the star at home there), one column a season.
     const char* const kDoors[10][5] = {
@@ -198,10 +198,10 @@ TEST(Questions, TheTableAndItsUsePalaces) {
 TEST(Ranking, NamedPointsAndTheBestFirst) {
     Chart chart;
     PalaceRings& kan = chart.at(Palace(1));
-    kan.door = doorLabel(Door(2)); // 生 (土) presses 坎: 门迫
+    kan.door = Door(2); // 生 (土) presses 坎: 门迫
     kan.heavenStem = Stem(Wu);
     kan.dayVoid = true;
-    chart.at(Palace(4)).star = starRingLabel(Palace(2)); // 禽芮 in 巽, away from home
+    chart.at(Palace(4)).star = ChartStar::ring(Palace(2)); // 禽芮 in 巽, away from home
     chart.at(Palace(4)).pillarVoid = true;
     const FourPillars pillars{JiaZi(1), JiaZi(1), JiaZi(3), JiaZi(1)}; // month 丙寅: wood
     const ChartScore money = scoreChart(chart, pillars, *questionById("money"), 0, SeasonRule::MonthBranch);

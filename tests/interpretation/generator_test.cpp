@@ -80,7 +80,7 @@ std::vector<std::string> keysOf(const PalaceBlock& block) {
 std::vector<std::string> expectedHourKeys(const Chart& chart, Palace p) {
     const PalaceRings& r = chart.at(p);
     if (p == kCentre) return {join(stem(r.outerStem), stem(r.earthStem))};
-    const std::string door = firstOf(r.door);
+    const std::string door = firstOf(doorLabel(r));
     std::vector<std::string> keys = {join(stem(r.heavenStem), stem(r.earthStem))};
     if (r.lodgedStem) keys.push_back(join(stem(r.lodgedStem), stem(r.earthStem))); // the stem riding with 天禽
     keys.push_back(join(stem(r.outerStem), stem(r.earthStem)));
@@ -235,7 +235,7 @@ TEST(InterpretationGenerator, DayModePairsTheHourChartsDoorsWithTheDayChart) {
             }
             const PalaceBlock& block = doorsOnly[i++];
             EXPECT_EQ(block.palace, palace);
-            const std::string e1 = join(firstOf(hourChart.at(palace).door), firstOf(dayChart.at(palace).door));
+            const std::string e1 = join(firstOf(doorLabel(hourChart.at(palace))), firstOf(doorLabel(dayChart.at(palace))));
             EXPECT_EQ(keysOf(block), std::vector<std::string>{e1});
             EXPECT_EQ(block.entries[0].text, f.men.TextFor(e1));
             std::vector<std::string> expected{e1};

@@ -1,16 +1,19 @@
 # The folders of the program in layers: a folder includes only headers of folders in lower layers
 # (and its own), so that the graph of folders has no circle. Run by ctest as
 #   cmake -DSOURCE_DIR=<source> -P check_layers.cmake
-# A header named without its folder is looked up beside the including file, then in every folder.
+# Both forms are read, #include "…" and #include <…>. A header named without its folder is looked up
+# beside the including file (quoted form only), then in every folder; a header of no folder of the
+# program (<vector>, <QWidget>) is left alone.
 set(layers
   "platform"
   "calendar document datafiles places"
   "chart"
-  "gui"
   "interpretation"
-  "session reference"
+  "session"
   "formations"
-  "cli"
+  "captions"
+  "gui cli"
+  "reference"
   "app tools")
 
 set(rank_of_)
@@ -33,11 +36,12 @@ foreach(folder ${folders})
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(source ${sources})
     get_filename_component(dir ${source} DIRECTORY)
-    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" header "${line}")
+      string(REGEX MATCH "^[ \t]*#[ \t]*include[ \t]*\"" quoted "${line}")
       set(target "")
-      if(EXISTS ${dir}/${header})
+      if(quoted AND EXISTS ${dir}/${header})
         file(RELATIVE_PATH relative ${SOURCE_DIR} ${dir}/${header})
         string(REGEX REPLACE "/.*" "" target "${relative}")
       elseif(header MATCHES "^([a-z_]+)/")

@@ -32,7 +32,7 @@
 #include "SettingsStore.h"
 #include "StartUnit.h"
 #include "Startup.h"
-#include "interpretation/InterpritationUnit.h"
+#include "app/InterpritationUnit.h"
 #include "support/program_fixture.h"
 
 namespace {

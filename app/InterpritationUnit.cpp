@@ -1,4 +1,4 @@
-#include "interpretation/InterpritationUnit.h"
+#include "app/InterpritationUnit.h"
 #include "gui/WindowKeys.h"
 
 #include <QAction>
@@ -25,6 +25,7 @@
 #include "gui/Printing.h"
 #include "gui/StyledDocument.h"
 #include "interpretation/generator.h"
+#include "gui/Utf8Text.h"
 
 using namespace zorkan;
 
@@ -67,8 +68,6 @@ void fitButtonFont(QWidget* panel, const QList<QPushButton*>& buttons) {
     while (pixels > 1 && !fits()) --pixels;
     panel->setFont(font);
 }
-
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A line appended after what the view holds, in the view's own font and colour.
 void appendLine(QTextCursor& cursor, std::string_view text) {
