@@ -43,7 +43,7 @@ constexpr double kViewFontPoints = 20.0 * 72.0 / 120.0; // 20 pixels at the desi
 constexpr int kButtonFontPixels = 15;     // the design's button font (9 points at 120 pixels per inch)
 constexpr int kButtonTextMargin = 12;     // room left beside a caption inside its button
 
-const QColor kViewTextColour(0, 0, 255);
+const QColor kViewTextColour(0, 0, 0);
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, int left, int width) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -69,10 +69,12 @@ void fitButtonFont(QWidget* panel, const QList<QPushButton*>& buttons) {
     panel->setFont(font);
 }
 
-// A line appended after what the view holds, in the view's own font and colour.
-void appendLine(QTextCursor& cursor, std::string_view text) {
+// A line appended after what the view holds, in the view's own font and colour; headings bold.
+void appendLine(QTextCursor& cursor, std::string_view text, bool heading = false) {
+    QTextCharFormat format;
+    if (heading) format.setFontWeight(QFont::Bold);
     cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    cursor.insertText(fromUtf8(text), QTextCharFormat());
+    cursor.insertText(fromUtf8(text), format);
 }
 
 // A formatted chart copy at the cursor, in a block of its own: the first line keeps its paragraph
@@ -117,13 +119,11 @@ TInterpritationForm::TInterpritationForm(QWidget* parent) : QWidget(parent, Qt::
     QFont font;
     font.setFamilies({QStringLiteral("Segoe UI"), QApplication::font().family()});
     font.setPointSizeF(kViewFontPoints);
-    font.setBold(true);
     interpRichMemo_->setFont(font);
     interpRichMemo_->document()->setDefaultFont(font);
     QPalette palette = interpRichMemo_->palette();
     const QColor menuColour = QApplication::palette("QMenu").color(QPalette::Window);
     palette.setColor(QPalette::Base, menuColour);
-    palette.setColor(QPalette::Text, kViewTextColour);
     // The selection stays visible when the view loses the focus.
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
@@ -237,7 +237,8 @@ void TInterpritationForm::InterpButtonClick() {
         insertChartCopy(cursor, host.chartCopy(), true);
         result = interpretDayChart(chart, hourChart, host.hourEntriesInDay(), folder);
     }
-    for (const std::string& line : result.lines) appendLine(cursor, line);
+    for (size_t i = 0; i < result.lines.size(); ++i)
+        appendLine(cursor, result.lines[i], i < result.kinds.size() && result.kinds[i] == InterpretationLineKind::Heading);
 
     interpRichMemo_->setTextCursor(QTextCursor(doc)); // caret at line 0, column 0: the view shows its top
     interpRichMemo_->ensureCursorVisible();

@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 
 #include "Aboutunit.h"
 #include "ChooserCaptions.h"
+#include "JuCalculation.h"
 #include "ChartFiles.h"
 #include "ChartPrinting.h"
 #include "ChartView.h"
@@ -127,7 +129,7 @@ QFont fontOfCellHeight(const QStringList& families, int designHeight) {
 QDate toQDate(const CivilDate& d) { return QDate(d.year, d.month, d.day); }
 
 // Lies over the chart view while the chart is outdated: the chart dimmed under a white wash, and a
-// banner with the message over its header. It is a child of the view, not of the view's viewport,
+// banner with the message at its foot. It is a child of the view, not of the view's viewport,
 // so a saved picture of the chart never holds it; the mouse passes through to the chart.
 class OutdatedChartMark : public QWidget {
 public:
@@ -162,10 +164,13 @@ protected:
         const int pad = Scaled(6);
         const QRect textArea = rect().adjusted(pad, pad, -pad, -pad);
         const QRect needed = painter.boundingRect(textArea, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
-        const QRect band(0, 0, width(), std::min(height(), needed.height() + 2 * pad));
+        // At the foot of the view, over the chart's closing frame line: the header with the pillars
+        // stays readable.
+        const int bandHeight = std::min(height(), needed.height() + 2 * pad);
+        const QRect band(0, height() - bandHeight, width(), bandHeight);
         painter.fillRect(band, QColor(255, 236, 160, 240));
         painter.setPen(QColor(150, 110, 0));
-        painter.drawLine(band.bottomLeft(), band.bottomRight());
+        painter.drawLine(band.topLeft(), band.topRight());
         painter.setPen(QColor(120, 0, 0));
         painter.drawText(band.adjusted(pad, pad, -pad, -pad), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
     }
@@ -350,6 +355,13 @@ void TMainForm::createControls() {
     resetZoomButton_->setIcon(resetZoomIcon());
     place(resetZoomButton_, 572, 45, 17);
 
+    fitZoomButton_ = new QToolButton(cp);
+    fitZoomButton_->setObjectName(QStringLiteral("FitZoomButton"));
+    fitZoomButton_->setCheckable(true);
+    fitZoomButton_->setToolTip(QStringLiteral("По размеру окна: расклад растёт и уменьшается вместе с окном"));
+    fitZoomButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    place(fitZoomButton_, 549, 45, 17);
+
     yueMinComboBox_ = new QComboBox(cp);
     yueMinComboBox_->setObjectName(QStringLiteral("YueMinComboBox"));
     for (int item = 0; item <= 60; ++item) yueMinComboBox_->addItem(fromUtf8(destinyChooserText(item)));
@@ -381,6 +393,7 @@ void TMainForm::createControls() {
         if (!inZoomLimit_) zoomRxSpinEdit_->setProperty(kWantedValueProperty, QVariant());
     });
     connect(resetZoomButton_, &QToolButton::clicked, this, &TMainForm::ResetZoomButtonClick);
+    connect(fitZoomButton_, &QToolButton::toggled, this, &TMainForm::setFitToWindow);
 }
 
 void TMainForm::createMenu() {
@@ -576,6 +589,13 @@ void TMainForm::showSessionMoment() {
 }
 
 void TMainForm::publishRecomputation(const RecomputeResult& computed) {
+    // While an hour is typed digit by digit, a skipped time on the way ("02" on the way to "23")
+    // is not refused yet: the chart is marked, and the refusal waits for the finished edit.
+    skippedTimePending_ = computed.error && computed.timeSkipped && typingTime_;
+    if (skippedTimePending_) {
+        static_cast<OutdatedChartMark*>(outdatedMark_)->setRefusal(refusalText(computed));
+        return;
+    }
     // A refused moment is said, and the window goes back to the moment it last accepted: the
     // fields, the chart and the status bar always show one moment.
     const RecomputeResult* result = &computed;
@@ -645,6 +665,13 @@ void TMainForm::publish(const CalendarPublication& pub) {
     if (pub.pillarChooserItem) comboBoxTzyaTzy_->setCurrentIndex(*pub.pillarChooserItem);
     if (pub.juChooserItem) comboBoxJu_->setCurrentIndex(*pub.juChooserItem);
     if (pub.yuan) setLabelText(labelYuan_, fromUtf8(yuanCaption(family(), *pub.yuan)));
+    if (pub.juDerivation) {
+        // «Расчёт»: how the family's Ju was chosen, on the Ju chooser and the Yuan label.
+        const QString termStart = pub.termStartCivil ? instantText(pub.termStartCivil->days, true) : QString();
+        const QString calculation = juCalculationText(*pub.juDerivation, toQDate(session_.state().solarDayDate), termStart);
+        comboBoxJu_->setToolTip(calculation);
+        labelYuan_->setToolTip(calculation);
+    }
     rxDateRangeEdit_->setToolTip(labelInfo_->text() + QLatin1Char(' ') + labelYuan_->text());
 }
 
@@ -657,6 +684,7 @@ ChartChoices TMainForm::choices() const {
 
 void TMainForm::ButtonBuildClick() {
     // The family and the rings as the controls hold them now; the calendar as last recomputed.
+    settleTypedTime();
     session_.setFamilyItem(typeComboBox_->currentIndex());
     if (options_) session_.setSettings(options_->sessionSettings());
     // A moment the recomputation refused has no chart: the one shown stays, marked.
@@ -707,6 +735,14 @@ void TMainForm::setChartOutdated(bool outdated) {
     chartOutdated_ = outdated;
     outdatedMark_->setVisible(outdated);
     if (outdated) outdatedMark_->raise();
+    // The formations line belongs to the chart shown: dimmed with it.
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(formationsPanel_->graphicsEffect());
+    if (!dim) {
+        dim = new QGraphicsOpacityEffect(formationsPanel_);
+        dim->setOpacity(0.4);
+        formationsPanel_->setGraphicsEffect(dim);
+    }
+    dim->setEnabled(outdated);
 }
 
 void TMainForm::chartReplaced() {
@@ -873,7 +909,18 @@ void TMainForm::RxDateEditKeyPress(bool textParses) {
     if (textParses) ButtonBuildClick();
 }
 
-void TMainForm::TimeEditChange() { RxDateEditChange(); }
+void TMainForm::TimeEditChange() {
+    typingTime_ = timeEdit_->hasFocus();
+    RxDateEditChange();
+    typingTime_ = false;
+}
+
+void TMainForm::settleTypedTime() {
+    // The edit is finished: a skipped time still in the field is refused now.
+    if (!skippedTimePending_) return;
+    skippedTimePending_ = false;
+    RxDateEditChange();
+}
 
 void TMainForm::TimeEditEditingDone() {
     // Enter, or focus moving to another control of this window; switching to another program
@@ -987,6 +1034,7 @@ int TMainForm::maxZoomPercent() const {
 }
 
 void TMainForm::updateZoomLimit() {
+    if (fitToWindow_) return; // the window's size gives the zoom, whatever the screen
     // A larger value in the field (typed, or restored from the last run) comes down to the limit; a
     // stored zoom the screen could not hold is still the user's, and returns where it fits again.
     inZoomLimit_ = true;
@@ -1011,13 +1059,45 @@ void TMainForm::takeTypedZoom() {
 }
 
 void TMainForm::ZoomRxSpinEditChange() {
+    if (fitToWindow_) return;
     applyZoomToViews(zoomPercentFromText(zoomRxSpinEdit_->text()) / 100.0);
     const int width = windowWidthFor(mainRichMemo_->zoomFactor());
     if (width == this->width()) FormResize(); // no resize event will come; the height may still change
     else resize(width, height());
 }
 
-void TMainForm::ResetZoomButtonClick() { zoomRxSpinEdit_->setValue(100); }
+void TMainForm::ResetZoomButtonClick() {
+    fitZoomButton_->setChecked(false);
+    zoomRxSpinEdit_->setValue(100);
+}
+
+double TMainForm::fittingZoom() const {
+    // The zoom at which the window's width and height hold the chart, from the size rules above:
+    // the width is proportional to the zoom, the height is fixed parts plus a proportional part.
+    const double byWidth = width() / static_cast<double>(Scaled(kDesignWidth));
+    const double fixed = windowHeightFor(0.0);
+    const double perUnit = windowHeightFor(1.0) - fixed;
+    const double byHeight = perUnit > 0 ? (height() - fixed) / perUnit : byWidth;
+    return std::clamp(std::min(byWidth, byHeight), kZoomMin / 100.0, kZoomMax / 100.0);
+}
+
+void TMainForm::setFitToWindow(bool fit) {
+    fitToWindow_ = fit;
+    zoomRxSpinEdit_->setEnabled(!fit);
+    if (fit) {
+        // The height is the user's (or the window manager's, maximised) from here on.
+        {
+            const QSignalBlocker block(zoomRxSpinEdit_);
+            zoomRxSpinEdit_->setMaximum(kZoomMax);
+        }
+        setMinimumHeight(windowHeightFor(kZoomMin / 100.0));
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        FormResize();
+    } else {
+        updateZoomLimit();
+        ZoomRxSpinEditChange();
+    }
+}
 
 void TMainForm::MainRichMemoDblClick() {
     ResetZoomButtonClick();
@@ -1037,14 +1117,14 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Now the window's frame is known: the zoom limit and the placement take it into account.
     updateZoomLimit();
-    recentre();
+    if (!fitToWindow_) recentre();
 }
 
 void TMainForm::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     // The window manager's frame becomes known only after the window is shown: centre again with
     // it (and bound the zoom by it), so that the first placement is the one a double click gives.
-    if (isVisible() && frameGeometry().size() - size() != placedFrame_) {
+    if (isVisible() && !fitToWindow_ && frameGeometry().size() - size() != placedFrame_) {
         updateZoomLimit();
         recentre();
     }
@@ -1055,9 +1135,22 @@ void TMainForm::FormResize() {
     inGeometryRule_ = true;
     controlPanel_->move((width() - controlPanel_->width()) / 2, 0);
     layoutStatusPanels();
-    setFixedHeight(windowHeightFor(mainRichMemo_->zoomFactor())); // the user can drag the width, not the height
-    recentre();
+    if (fitToWindow_) {
+        // The chart follows the window; the window stays where the user put it.
+        applyZoomToViews(fittingZoom());
+        const QSignalBlocker block(zoomRxSpinEdit_);
+        zoomRxSpinEdit_->setValue(static_cast<int>(std::lround(mainRichMemo_->zoomFactor() * 100)));
+    } else {
+        setFixedHeight(windowHeightFor(mainRichMemo_->zoomFactor())); // the user can drag the width, not the height
+        recentre();
+    }
     inGeometryRule_ = false;
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Maximised, the chart grows with the window.
+    if (event->type() == QEvent::WindowStateChange && isMaximized() && !fitToWindow_) fitZoomButton_->setChecked(true);
 }
 
 // Centred on the primary monitor, at start and after every resize the same way as after a double

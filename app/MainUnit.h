@@ -178,6 +178,7 @@ public slots:
     void RxDateRangeEditChange();      // the month and year navigator
     void ZoomRxSpinEditChange();       // the zoom rule
     void ResetZoomButtonClick();
+    void setFitToWindow(bool fit);     // «по размеру окна»: the zoom follows the window's size
     void MainRichMemoDblClick();
     void MenuItemExitClick();
     void MenuItemOptionsClick();
@@ -195,6 +196,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -217,6 +219,8 @@ private:
     void setChartOutdated(bool outdated);
     void applyZoomToViews(double factor);
     void recentre();
+    double fittingZoom() const;
+    void settleTypedTime();
     void clipboardChanged();
     zorkan::ChartFamily family() const;
     void takeTypedZoom();
@@ -237,6 +241,9 @@ private:
     bool chartOutdated_ = false;
     QWidget* outdatedMark_ = nullptr;
     bool inGeometryRule_ = false;
+    bool fitToWindow_ = false;
+    bool typingTime_ = false;         // the time field's change comes from the keyboard
+    bool skippedTimePending_ = false; // a skipped time typed, refused when the edit is finished
     bool inZoomLimit_ = false; // the zoom field's range is being fitted to the screen
     bool exitRequested_ = false;
     QSize placedFrame_; // what the window manager's frame added to the size at the last centring
@@ -260,6 +267,7 @@ private:
     QSpinBox* zoomRxSpinEdit_ = nullptr;
     QTimer* zoomPause_ = nullptr;
     QToolButton* resetZoomButton_ = nullptr;
+    QToolButton* fitZoomButton_ = nullptr;
     QComboBox* yueMinComboBox_ = nullptr;
     QLabel* infoLabelDate_ = nullptr;
     QLabel* labelInfo_ = nullptr;

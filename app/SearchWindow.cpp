@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/FormationsPanel.h"
@@ -40,6 +42,8 @@ namespace {
 constexpr int kPollMs = 100;       // how often the window takes the hits found meanwhile
 constexpr int kClientWidth = 900;  // design pixels
 constexpr int kClientHeight = 800;
+constexpr int kQueryMinHeight = 160; // the query part scrolls below this
+constexpr int kFrameAllowance = 40;  // room left for the window manager's frame
 // The palaces as the chart shows them, south at the top (Luo Shu order by rows).
 constexpr int kPalaceGrid[3][3] = {{4, 9, 2}, {3, 5, 7}, {8, 1, 6}};
 
@@ -244,7 +248,16 @@ SearchWindow::SearchWindow(const TzDatabase& tz, QWidget* parent) : QWidget(pare
     right->addWidget(conditionsBox);
     right->addStretch(1);
     query->addLayout(right, 2);
-    column->addWidget(queryPanel_, 2);
+    // The query scrolls when the screen is too short for it (a large scale on a small screen): the
+    // buttons and the results below it stay in reach.
+    auto* queryScroll = new QScrollArea(this);
+    queryScroll->setObjectName(QStringLiteral("QueryScroll"));
+    queryScroll->setFrameShape(QFrame::NoFrame);
+    queryScroll->setWidgetResizable(true);
+    queryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    queryScroll->setWidget(queryPanel_);
+    queryScroll->setMinimumHeight(Scaled(kQueryMinHeight));
+    column->addWidget(queryScroll, 2);
 
     auto* actions = new QHBoxLayout;
     searchButton_ = new QPushButton(QStringLiteral("Искать"), this);
@@ -307,7 +320,13 @@ SearchWindow::SearchWindow(const TzDatabase& tz, QWidget* parent) : QWidget(pare
 
     const QDate today = QDate::currentDate();
     setRange(QDate(today.year(), 1, 1), QDate(today.year(), 12, 31));
-    resize(Scaled(kClientWidth), Scaled(kClientHeight));
+    // The design size, within the screen's work area (its frame counted roughly).
+    QSize size(Scaled(kClientWidth), Scaled(kClientHeight));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() - QSize(Scaled(kFrameAllowance), Scaled(kFrameAllowance) * 2);
+        size = size.boundedTo(room);
+    }
+    resize(size);
 }
 
 SearchWindow::~SearchWindow() {

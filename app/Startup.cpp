@@ -1,7 +1,10 @@
 #include "Startup.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -247,6 +250,35 @@ private:
 } // namespace
 #endif
 
+namespace {
+QString raiseRequestPath(const QString& lockPath) { return lockPath + QStringLiteral(".raise"); }
+} // namespace
+
+void requestRaise(const QString& lockPath) {
+    const QString path = raiseRequestPath(lockPath);
+    (void)zorkan::document::writeFileAtomically(QFile::encodeName(path).toStdString(),
+                                                QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString());
+}
+
+void watchRaiseRequests(const QString& lockPath, std::function<void()> onRequest, QObject* owner) {
+    const QString path = raiseRequestPath(lockPath);
+    if (!QFileInfo::exists(path)) (void)zorkan::document::writeFileAtomically(QFile::encodeName(path).toStdString(), std::string());
+    auto* watcher = new QFileSystemWatcher(QStringList{path}, owner);
+    QObject::connect(watcher, &QFileSystemWatcher::fileChanged, owner, [watcher, path, onRequest] {
+        // A rewrite by rename replaces the file watched: watch the new one.
+        if (!watcher->files().contains(path) && QFileInfo::exists(path)) watcher->addPath(path);
+        onRequest();
+    });
+}
+
+void bringForward(QWidget* window) {
+    if (!window) return;
+    if (window->isMinimized()) window->showNormal();
+    else window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 int runZorkan(QApplication& app, std::function<void(const QString&)> alreadyRunning) {
     SingleInstanceGuard guard;
     const SingleInstanceGuard::Outcome locked = guard.tryAcquire();
@@ -255,6 +287,8 @@ int runZorkan(QApplication& app, std::function<void(const QString&)> alreadyRunn
         const QString message = locked == SingleInstanceGuard::Outcome::OtherUsersLock
                                     ? otherUsersLockMessage(guard.lockPath())
                                     : QString::fromUtf8(kAlreadyRunningMessage);
+        // The running instance brings its window forward; this one says why it ends.
+        if (locked == SingleInstanceGuard::Outcome::AlreadyRunning) requestRaise(guard.lockPath());
         if (alreadyRunning) alreadyRunning(message);
         else QMessageBox::warning(nullptr, QString::fromLatin1(kApplicationName), message);
         return locked == SingleInstanceGuard::Outcome::OtherUsersLock ? 1 : 0;
@@ -270,6 +304,7 @@ int runZorkan(QApplication& app, std::function<void(const QString&)> alreadyRunn
     program.start();
     tellOfSkippedDataFiles(program.mainForm(), skipped);
     program.mainForm()->show();
+    watchRaiseRequests(guard.lockPath(), [&program] { bringForward(program.mainForm()); }, program.mainForm());
     // ZORKAN_EXIT_AFTER_FIRST_CHART=1: a check of an installed copy. Once the event loop runs, the
     // splash is closed as a click closes it (which builds the first chart), the chart's text goes to
     // standard output, and the program ends: status 0 when a chart was built, 1 when not.

@@ -14,6 +14,8 @@
 #include "calendar/tzdb.h"
 
 class QApplication;
+class QObject;
+class QWidget;
 class TAboutForm;
 class TInfoForm;
 class TInterpritationForm;
@@ -41,6 +43,13 @@ private:
     QString path_;
     QLockFile lock_;
 };
+
+// A second start asks the running instance to come forward by rewriting a file beside the lock;
+// the running instance watches that file and calls `onRequest` each time it is rewritten.
+void requestRaise(const QString& lockPath);
+void watchRaiseRequests(const QString& lockPath, std::function<void()> onRequest, QObject* owner);
+// What the running instance does on a request: its main window shown, in front and active.
+void bringForward(QWidget* window);
 
 // The message for a lock file another user owns, naming it.
 QString otherUsersLockMessage(const QString& lockPath);

@@ -193,6 +193,8 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
         in.month = s.monthJiaZi;
         in.hour = s.hourBranch;
         in.hourPillar = s.hourPillar();
+        in.solarOffsetDays = s.solarTime.days - s.utcInstant.days;
+        in.pillarDay = s.solarDayDate;
         const std::optional<YuanJuChoice> chosen = chooseYuanJu(*family, in, terms);
         if (!chosen) return refused(std::move(result), previous, RangeRefusal::InstantOutOfRange);
         const YuanJuChoice& choice = *chosen;
@@ -205,6 +207,7 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
             pub.juChooserItem = juChooserItem(*choice.ju);
         }
         if (choice.pillar) pub.pillarChooserItem = choice.pillar->value();
+        pub.juDerivation = choice.derivation;
     }
     return result;
 }
@@ -282,6 +285,12 @@ std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const
     in.month = term->pillars.month;
     in.hour = hourBranch;
     in.hourPillar = hourPillarOf(hourBranch, dayIndex);
+    if (spans.lastSolarDay != solarDay) {
+        spans.lastSolarDay = solarDay;
+        spans.lastSolarDate = civilFromDays(solarDay);
+    }
+    in.solarOffsetDays = solar.days - utc.days;
+    in.pillarDay = spans.lastSolarDate;
     // 拆补法, 太乙法 and the monthly and yearly families choose from the day, term, month and year alone.
     const bool byDay = *family == ChartFamily::ChaiBu || *family == ChartFamily::TaiYi ||
                        *family == ChartFamily::Monthly || *family == ChartFamily::Yearly;
@@ -302,10 +311,6 @@ std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const
     state.utcInstant = utc;
     state.solarTime = solar;
     state.equationOfTime.reset();
-    if (spans.lastSolarDay != solarDay) {
-        spans.lastSolarDay = solarDay;
-        spans.lastSolarDate = civilFromDays(solarDay);
-    }
     state.solarDayDate = spans.lastSolarDate;
     state.dayIndex = dayIndex;
     state.hourBranch = hourBranch;

@@ -113,6 +113,7 @@ struct CalendarPublication {
     std::optional<int> pillarChooserItem;  // ComboBoxTzyaTzy item
     std::optional<int> juChooserItem;      // ComboBoxJu item
     std::optional<Yuan> yuan;              // the Yuan chosen for the family (LabelYuan)
+    std::optional<JuDerivation> juDerivation; // what the family's Ju was chosen from
 };
 
 struct RecomputeResult {

@@ -28,26 +28,47 @@ Ju termJu(SolarTerm term, Yuan yuan) { return Ju{polarityOf(term), JuTable(term,
 SolarTerm shiftTerm(SolarTerm t, int by) { return SolarTerm(Wrap24(static_cast<int16_t>(t.value() + by))); }
 
 // 置闰法: the term is shifted forward on upper-Yuan days and back while the day head lies before the
-// term's start.
-Ju zhiRunJu(const YuanJuInput& in, Yuan yuan) {
+// term's start. Records each step in the derivation.
+Ju zhiRunJu(const YuanJuInput& in, Yuan yuan, JuDerivation& why) {
     const int d = in.day.value();
     const UtcInstant termStart = in.termStart;
     SolarTerm t = in.term;
+    const UtcInstant jiaZiDay = in.utc.minusDays(d); // same time on the latest 甲子 day
+    if (jiaZiDay < termStart) why.jiaZiDaysAhead = wholeDaysBetween(jiaZiDay.days, termStart.days);
     if (yuan.value() == 1) {
         t = shiftTerm(t, 1);
+        why.nextTerm = true;
         if (t.value() == 10 || t.value() == 22) {
-            const UtcInstant jiaZiDay = in.utc.minusDays(d); // same time on the latest 甲子 day
-            if (jiaZiDay < termStart && wholeDaysBetween(jiaZiDay.days, termStart.days) >= 9) t = shiftTerm(t, -1);
+            if (jiaZiDay < termStart && why.jiaZiDaysAhead >= 9) {
+                t = shiftTerm(t, -1);
+                why.leap = true;
+            }
         }
     }
     const int e = d % 5;
     const UtcInstant dayHead = in.utc.minusDays(e - 1);
-    const SolarTerm lookup = dayHead < termStart ? shiftTerm(t, -1) : t;
+    why.headBeforeTerm = dayHead < termStart;
+    const SolarTerm lookup = why.headBeforeTerm ? shiftTerm(t, -1) : t;
+    why.lookupTerm = lookup;
     return termJu(lookup, yuan);
 }
 
+// The 符头 of the current upper Yuan and how it stands to the term's start.
+void describeHead(const YuanJuInput& in, JuDerivation& why) {
+    const int back = mod(in.day.value(), 15);
+    why.head = jiaZiOf(DayIndex(in.day.value() - back));
+    why.headInstant = in.utc.minusDays(back);
+    why.headDaysBack = back;
+    const int64_t today = in.pillarDay ? daysFromCivil(*in.pillarDay)
+                                       : daysFromCivil(dateOf(SolarInstant(in.utc.days + in.solarOffsetDays)));
+    const int64_t termDay = daysFromCivil(dateOf(SolarInstant(in.termStart.days + in.solarOffsetDays)));
+    const int64_t ahead = termDay - (today - back); // > 0: the head came first
+    why.relationDays = static_cast<int>(ahead < 0 ? -ahead : ahead);
+    why.relation = ahead == 0 ? HeadRelation::OnTime : ahead > 0 ? HeadRelation::Ahead : HeadRelation::Behind;
+}
+
 // 阴阳法: Yuan by 60-day blocks counted from the start of the term that opened the half-year.
-std::optional<Yuan> yinYangYuan(const YuanJuInput& in, TermCrossingCache& terms) {
+std::optional<Yuan> yinYangYuan(const YuanJuInput& in, TermCrossingCache& terms, JuDerivation& why) {
     const int t = in.term.value();
     int termsBack = 0;
     if (t <= 9) termsBack = t + 2;
@@ -56,6 +77,7 @@ std::optional<Yuan> yinYangYuan(const YuanJuInput& in, TermCrossingCache& terms)
     const std::optional<UtcInstant> found = terms.termStart(in.utc.minusDays(15.0 * termsBack), in.termClock);
     if (!found) return std::nullopt;
     const UtcInstant s = *found;
+    why.halfYearStart = s;
     const int n = dayIndexOf(dateOf(s)).value();
     if (s.plusDays(120 - n) > in.utc) return Yuan(1);
     if (s.plusDays(180 - n) > in.utc) return Yuan(2);
@@ -71,11 +93,12 @@ Yuan maoShanYuan(const YuanJuInput& in) {
 }
 
 // 阴盘法: year branch, lunar month, lunar day and hour branch summed mod 9.
-std::optional<Ju> yinPanJu(const YuanJuInput& in) {
+std::optional<Ju> yinPanJu(const YuanJuInput& in, JuDerivation& why) {
     const std::optional<ChineseDate> found = chineseDateOf(dateOf(in.utc));
     if (!found) return std::nullopt;
     const ChineseDate& lunar = *found;
     const int b = in.year.value() % 12 == 0 ? 12 : in.year.value() % 12;
+    why.yinPanParts = std::array<int, 4>{lunar.month, b, lunar.day, in.hour.value()};
     const int n = (lunar.month + b + lunar.day + in.hour.value()) % 9;
     return Ju{polarityOf(in.term), n == 0 ? 9 : n};
 }
@@ -112,8 +135,14 @@ std::optional<YuanJuChoice> chooseYuanJu(ChartFamily family, const YuanJuInput& 
 std::optional<YuanJuChoice> chooseYuanJu(ChartFamily family, const YuanJuInput& in, TermCrossingCache& terms) {
     if (!isSupportedInstant(in.utc) || !isComputableDay(in.termStart.days)) return std::nullopt;
     YuanJuChoice c;
+    JuDerivation& why = c.derivation;
+    why.family = family;
+    why.term = in.term;
+    why.termStart = in.termStart;
+    why.solarYear = in.solarYear;
     switch (family) {
     case ChartFamily::ChaiBu:
+        describeHead(in, why);
         c.yuan = dayHeadYuan(in.day);
         c.ju = termJu(in.term, *c.yuan);
         break;
@@ -129,24 +158,28 @@ std::optional<YuanJuChoice> chooseYuanJu(ChartFamily family, const YuanJuInput& 
         c.pillar = in.year;
         break;
     case ChartFamily::YinPan:
-        c.ju = yinPanJu(in);
+        c.ju = yinPanJu(in, why);
         if (!c.ju) return std::nullopt;
         break;
     case ChartFamily::ZhiRun:
+        describeHead(in, why);
         c.yuan = dayHeadYuan(in.day);
-        c.ju = zhiRunJu(in, *c.yuan);
+        c.ju = zhiRunJu(in, *c.yuan, why);
         break;
     case ChartFamily::YinYang:
         c.pillar = jiaZiOf(in.day);
-        c.yuan = yinYangYuan(in, terms);
+        c.yuan = yinYangYuan(in, terms, why);
         if (!c.yuan) return std::nullopt;
         c.ju = DailyJu(polarityOf(in.term), *c.yuan);
         break;
     case ChartFamily::MaoShan:
+        why.daysIntoTerm = wholeDaysBetween(in.termStart.days, in.utc.days);
         c.yuan = maoShanYuan(in);
         c.ju = termJu(in.term, *c.yuan);
         break;
     }
+    why.yuan = c.yuan;
+    why.ju = c.ju;
     return c;
 }
 

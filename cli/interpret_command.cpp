@@ -73,32 +73,36 @@ const CommandDescription& interpretDescription() {
 
 namespace {
 
-// The interpretation view as styled text, for an RTF save: the chart copies in their colours and
-// the other lines in the view's blue, a line of the chart's height each.
+// The interpretation view as styled text, for an RTF save: the chart copies in their colours, the
+// headings in bold and the texts in plain black, a line of the chart's height each.
 document::StyledText styledView(const ChartGrid& firstChart, const ChartGrid* hourChart,
-                                const std::vector<std::string>& generated) {
-    static const document::CharStyle kViewStyle{std::string(kChartFontFamily), kViewHalfPoints, false, {0, 0, 255}, {}};
+                                const Interpretation& generated) {
+    static const document::CharStyle kBody{std::string(kChartFontFamily), kViewHalfPoints, false, {0, 0, 0}, {}};
+    static const document::CharStyle kHeading{std::string(kChartFontFamily), kViewHalfPoints, true, {0, 0, 0}, {}};
     document::StyledText text;
-    const auto line = [&](const std::string& words) {
+    const auto line = [&](const std::string& words, bool heading) {
         document::Paragraph p;
         p.lineHeightTwips = kChartLineTwips;
-        if (!words.empty()) p.append(words, kViewStyle);
+        if (!words.empty()) p.append(words, heading ? kHeading : kBody);
         text.paragraphs.push_back(std::move(p));
     };
     text.append(styledChart(firstChart));
-    line(chartSeparatorLine());
+    line(chartSeparatorLine(), false);
     if (hourChart) {
-        line(chartSeparatorLine());
+        line(chartSeparatorLine(), false);
         text.append(styledChart(*hourChart));
     }
-    for (const std::string& words : generated) line(words);
+    for (size_t i = 0; i < generated.lines.size(); ++i) {
+        const bool heading = i < generated.kinds.size() && generated.kinds[i] == InterpretationLineKind::Heading;
+        line(generated.lines[i], heading);
+    }
     return text;
 }
 
 // Saves the interpretation for --output: RTF for a name ending in .rtf, as chart --output does,
 // otherwise the window's plain-text save.
 bool saveView(const std::string& path, const std::vector<std::string>& lines, const ChartGrid& firstChart,
-              const ChartGrid* hourChart, const std::vector<std::string>& generated) {
+              const ChartGrid* hourChart, const Interpretation& generated) {
     const std::string bytes = isRtfName(path) ? document::writeRtf(styledView(firstChart, hourChart, generated))
                                               : document::plainTextBytes(lines);
     const document::FileStatus saved = document::writeFileAtomically(path, bytes);
@@ -143,7 +147,7 @@ int printView(const Options& o, const ChartGrid& firstChart, const ChartGrid* ho
     const std::vector<std::string> lines =
         interpretationViewLines(firstChart.lines(), hourChart ? &hourLines : nullptr, interpretation.lines);
     if (auto path = o.value("output"); path && !refused) {
-        if (!saveView(*path, lines, firstChart, hourChart, interpretation.lines)) return 1;
+        if (!saveView(*path, lines, firstChart, hourChart, interpretation)) return 1;
     }
     for (const std::string& line : lines) {
         if (!emitLine(line)) return 1;
@@ -174,14 +178,16 @@ int interpretSaved(const Options& o, const std::string& path) {
     return printView(o, chart, nullptr, interpretHourChart(chart.chars(), dataFolderOf(o)), false);
 }
 
-// A palace block as JSON: the heading without its indent and colon, and each entry's key and text.
+// A palace block as JSON: the heading without its indent and colon, and each entry's key and text;
+// as in the text, the entries of empty places are said once, in "empty_places".
 nlohmann::ordered_json blockJson(const PalaceBlock& block) {
     std::string heading(palaceHeading(block.palace));
     heading.erase(0, heading.find_first_not_of(' '));
     if (!heading.empty() && heading.back() == ':') heading.pop_back();
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-    for (const InterpretationEntry& entry : block.entries)
-        entries.push_back({{"key", entry.key}, {"text", std::string(entry.text)}});
+    for (const InterpretationEntry& entry : block.entries) {
+        if (!entry.emptySlot) entries.push_back({{"key", entry.key}, {"text", std::string(entry.text)}});
+    }
     return {{"palace", block.palace.value()}, {"heading", heading}, {"entries", std::move(entries)}};
 }
 
@@ -237,8 +243,14 @@ int interpretAsJson(const Options& o) {
         hourLines = hour.build.grid.lines();
     }
     nlohmann::ordered_json palaces = nlohmann::ordered_json::array();
-    for (const PalaceBlock& block : blocks) palaces.push_back(blockJson(block));
+    for (const PalaceBlock& block : blocks) {
+        nlohmann::ordered_json palace = blockJson(block);
+        if (!palace["entries"].empty()) palaces.push_back(std::move(palace));
+    }
+    nlohmann::ordered_json empty = nlohmann::ordered_json::array();
+    for (std::string_view text : emptyPlaceTexts(blocks)) empty.push_back(std::string(text));
     record["interpretation"] = {{"palaces", std::move(palaces)}};
+    if (!empty.empty()) record["interpretation"]["empty_places"] = std::move(empty);
 
     // --output saves the same record.
     const std::string line = jsonLine(record);
@@ -274,7 +286,16 @@ int interpretBody(const Args& args) {
 
     if (!interpretsInDayMode(session.family().value_or(ChartFamily::ChaiBu))) {
         Interpretation interpretation = interpretHourChart(chart.chars(), folder, leading);
-        if (!interpretation.error) interpretation.lines.insert(interpretation.lines.begin(), lead.begin(), lead.end());
+        if (!interpretation.error) {
+            interpretation.lines.insert(interpretation.lines.begin(), lead.begin(), lead.end());
+            // The question's name is a heading, its judgement and palaces the text under it.
+            std::vector<InterpretationLineKind> leadKinds(lead.size(), InterpretationLineKind::Entry);
+            for (size_t i = 0; i < lead.size(); ++i) {
+                if (lead[i].find_first_not_of(' ') == std::string::npos) leadKinds[i] = InterpretationLineKind::Spacer;
+                else if (i == 1) leadKinds[i] = InterpretationLineKind::Heading;
+            }
+            interpretation.kinds.insert(interpretation.kinds.begin(), leadKinds.begin(), leadKinds.end());
+        }
         return printView(o, chart, nullptr, interpretation, refused);
     }
     // As the main window does: the session turns to the hour family and builds that hour's chart.

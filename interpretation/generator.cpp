@@ -1,5 +1,6 @@
 #include "interpretation/generator.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "chart/grid.h"
@@ -51,9 +52,17 @@ std::string joined(const std::string& first, std::string_view second) {
     return key;
 }
 
+// A key of two parts with one of them missing or blank.
+bool hasEmptyPart(const std::string& key) {
+    const size_t at = key.find(kJoiner);
+    if (at == std::string::npos) return false;
+    return isBlank(key.substr(0, at)) || isBlank(key.substr(at + kJoiner.size()));
+}
+
 void add(std::vector<InterpretationEntry>& entries, std::string key, const InterpretationFile& file) {
     const std::string_view text = file.TextFor(key);
-    entries.push_back(InterpretationEntry{std::move(key), text});
+    const bool empty = hasEmptyPart(key);
+    entries.push_back(InterpretationEntry{std::move(key), text, empty});
 }
 
 // E2 to E8 of one palace, read from a chart text.
@@ -75,7 +84,7 @@ void addChartEntries(std::vector<InterpretationEntry>& entries, Palace p, std::u
     add(entries, joined(door, homeDoor(p)), files.men);                     // E4
     if (p != Palace(7)) {
         add(entries, joined(door, heaven), files.men);                      // E5
-        add(entries, joined(door, earth), files.men);                       // E6
+        if (earth != heaven) add(entries, joined(door, earth), files.men);  // E6
     }
     const std::string gate = charAt(chart, s.gateMark);
     if (!isBlank(gate)) add(entries, gate, files.men);                      // E7
@@ -149,17 +158,56 @@ std::vector<PalaceBlock> dayBlocks(std::u32string_view dayChart, std::u32string_
     return blocks;
 }
 
-std::vector<std::string> interpretationLines(const std::vector<PalaceBlock>& blocks) {
-    std::vector<std::string> lines;
+std::vector<std::string_view> emptyPlaceTexts(const std::vector<PalaceBlock>& blocks) {
+    std::vector<std::string_view> texts;
     for (const PalaceBlock& block : blocks) {
-        lines.emplace_back(kSpacerLine);
-        lines.emplace_back(palaceHeading(block.palace));
-        for (const InterpretationEntry& e : block.entries) lines.push_back(e.line());
+        for (const InterpretationEntry& e : block.entries) {
+            if (e.emptySlot && std::find(texts.begin(), texts.end(), e.text) == texts.end()) texts.push_back(e.text);
+        }
     }
-    lines.emplace_back(kSpacerLine);
-    lines.emplace_back(kClosingLine);
+    return texts;
+}
+
+std::vector<InterpretationLine> interpretationParagraphs(const std::vector<PalaceBlock>& blocks) {
+    using Kind = InterpretationLineKind;
+    std::vector<InterpretationLine> lines;
+    const std::vector<std::string_view> general = emptyPlaceTexts(blocks);
+    if (!general.empty()) {
+        lines.push_back({Kind::Spacer, std::string(kSpacerLine)});
+        lines.push_back({Kind::Heading, std::string(kEmptySlotsHeading)});
+        for (std::string_view text : general) lines.push_back({Kind::Note, std::string(text)});
+    }
+    for (const PalaceBlock& block : blocks) {
+        const bool shown = std::any_of(block.entries.begin(), block.entries.end(),
+                                       [](const InterpretationEntry& e) { return !e.emptySlot; });
+        if (!shown) continue;
+        lines.push_back({Kind::Spacer, std::string(kSpacerLine)});
+        lines.push_back({Kind::Heading, std::string(palaceHeading(block.palace))});
+        for (const InterpretationEntry& e : block.entries) {
+            if (!e.emptySlot) lines.push_back({Kind::Entry, e.line()});
+        }
+    }
+    lines.push_back({Kind::Spacer, std::string(kSpacerLine)});
+    lines.push_back({Kind::Closing, std::string(kClosingLine)});
     return lines;
 }
+
+std::vector<std::string> interpretationLines(const std::vector<PalaceBlock>& blocks) {
+    std::vector<std::string> lines;
+    for (InterpretationLine& line : interpretationParagraphs(blocks)) lines.push_back(std::move(line.text));
+    return lines;
+}
+
+namespace {
+
+void setParagraphs(Interpretation& result, std::vector<InterpretationLine> paragraphs) {
+    for (InterpretationLine& line : paragraphs) {
+        result.kinds.push_back(line.kind);
+        result.lines.push_back(std::move(line.text));
+    }
+}
+
+} // namespace
 
 std::vector<PalaceBlock> leadingFirst(std::vector<PalaceBlock> blocks, const std::vector<int>& leading) {
     std::vector<PalaceBlock> ordered;
@@ -190,7 +238,8 @@ Interpretation interpretHourChart(std::u32string_view chart, const std::string& 
         result.error = men.error;
         return result;
     }
-    result.lines = interpretationLines(leadingFirst(hourBlocks(chart, InterpretationFiles{*men.file, *steams.file}), leading));
+    setParagraphs(result, interpretationParagraphs(
+                              leadingFirst(hourBlocks(chart, InterpretationFiles{*men.file, *steams.file}), leading)));
     return result;
 }
 
@@ -207,8 +256,8 @@ Interpretation interpretDayChart(std::u32string_view dayChart, std::u32string_vi
         result.error = steams.error;
         return result;
     }
-    result.lines = interpretationLines(
-        dayBlocks(dayChart, hourChart, withHourEntries, InterpretationFiles{*men.file, *steams.file}));
+    setParagraphs(result, interpretationParagraphs(
+                              dayBlocks(dayChart, hourChart, withHourEntries, InterpretationFiles{*men.file, *steams.file})));
     return result;
 }
 

@@ -47,10 +47,13 @@ bool interpretsInDayMode(ChartFamily family);
 // 茅山法; no item (or any other) gives 拆补法.
 ChartFamily hourFamilyForDayOption(int item);
 
-// One line of a palace block: the key, a space and the key's text.
+// One line of a palace block: the key, a space and the key's text. A key with an empty part (a
+// slot of a ring that is not shown, or past the end of a short text) gets the file's general text;
+// that text is said once for the whole chart, not in every palace.
 struct InterpretationEntry {
     std::string key;
     std::string_view text;
+    bool emptySlot = false;
     std::string line() const;
 };
 
@@ -65,7 +68,8 @@ struct InterpretationFiles {
 };
 
 // Hour mode: nine blocks; E2 to E8 of each palace read from the chart text, and beside E2 the
-// lodged stem over the earth stem where a palace shows one.
+// lodged stem over the earth stem where a palace shows one. Where the heaven and earth stems are
+// the same, the door with that stem is one entry, not two alike.
 std::vector<PalaceBlock> hourBlocks(std::u32string_view chart, const InterpretationFiles& files);
 // The blocks of the palaces in `leading` (1..9) first, in that order, then the others as they were:
 // the palaces a question reads lead the interpretation.
@@ -75,8 +79,23 @@ std::vector<PalaceBlock> leadingFirst(std::vector<PalaceBlock> blocks, const std
 std::vector<PalaceBlock> dayBlocks(std::u32string_view dayChart, std::u32string_view hourChart,
                                    bool withHourEntries, const InterpretationFiles& files);
 
-// The lines appended below the chart copies: for each block a spacer, its heading and its entries;
-// then a spacer and the closing line.
+// What a generated line is, so that a face can set headings apart from the texts.
+enum class InterpretationLineKind { Spacer, Heading, Entry, Note, Closing };
+struct InterpretationLine {
+    InterpretationLineKind kind;
+    std::string text;
+};
+
+constexpr std::string_view kEmptySlotsHeading = "       Пустые места схемы:";
+
+// The lines appended below the chart copies. When some keys have an empty part, first a spacer,
+// the heading of empty places and each distinct general text once; then for each block a spacer,
+// its heading and its other entries (a block left with none is not shown); then a spacer and the
+// closing line.
+std::vector<InterpretationLine> interpretationParagraphs(const std::vector<PalaceBlock>& blocks);
+// The distinct texts of the entries with an empty part, in order of appearance.
+std::vector<std::string_view> emptyPlaceTexts(const std::vector<PalaceBlock>& blocks);
+// The same as plain lines.
 std::vector<std::string> interpretationLines(const std::vector<PalaceBlock>& blocks);
 
 // One generation from chart texts, with the data files read afresh from `folder` (empty: the
@@ -84,6 +103,7 @@ std::vector<std::string> interpretationLines(const std::vector<PalaceBlock>& blo
 // message of the load.
 struct Interpretation {
     std::vector<std::string> lines;
+    std::vector<InterpretationLineKind> kinds; // one per line
     std::optional<std::string> error;
 };
 Interpretation interpretHourChart(std::u32string_view chart, const std::string& folder = {},

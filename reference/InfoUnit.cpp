@@ -2,6 +2,7 @@
 #include "gui/WindowKeys.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -72,17 +73,14 @@ TInfoForm::TInfoForm(QWidget* parent) : QWidget(parent) {
     buttonBack_->setObjectName(QStringLiteral("ButtonBack"));
     selectImageComboBox_ = new QComboBox(buttonPanel_);
     selectImageComboBox_->setObjectName(QStringLiteral("SelectImageComboBox"));
-    selectImageComboBox_->setEditable(true);
-    selectImageComboBox_->setInsertPolicy(QComboBox::NoInsert);
+    // A list to choose from, never a field to type in; as wide as its longest caption.
+    selectImageComboBox_->setEditable(false);
+    selectImageComboBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     selectImageComboBox_->setMaxVisibleItems(zorkan::kInfoPictureCount);
     for (const char* caption : zorkan::kInfoCaptions) selectImageComboBox_->addItem(QString::fromUtf8(caption));
     selectImageComboBox_->setCurrentIndex(-1);
-    // Typed text chooses nothing: Enter in the text field is not passed on to the list, and leaving
-    // the field puts the caption of the item shown back (the list would take the completed text).
-    selectImageComboBox_->lineEdit()->installEventFilter(this);
-    // A caption longer than the field shows its beginning.
     connect(selectImageComboBox_, &QComboBox::currentIndexChanged, this,
-            [this] { selectImageComboBox_->lineEdit()->setCursorPosition(0); });
+            [this] { selectImageComboBox_->setToolTip(selectImageComboBox_->currentText()); });
     buttonForvard_ = new QPushButton(QStringLiteral("Вперед >"), buttonPanel_);
     buttonForvard_->setObjectName(QStringLiteral("ButtonForvard"));
     buttonPanel_->installEventFilter(this); // keeps the buttons in place as the panel resizes
@@ -179,22 +177,17 @@ void TInfoForm::placeButtons() {
     const int offset = (buttonPanel_->width() - Scaled(kClientWidth)) / 2;
     const int buttonTop = (buttonPanel_->height() - Scaled(kButtonHeight)) / 2;
     const int listHeight = selectImageComboBox_->sizeHint().height();
-    buttonBack_->setGeometry(offset + Scaled(kBackLeft), buttonTop, Scaled(kButtonWidth), Scaled(kButtonHeight));
-    selectImageComboBox_->setGeometry(offset + Scaled(kListLeft), (buttonPanel_->height() - listHeight) / 2,
-                                      Scaled(kListWidth), listHeight);
-    buttonForvard_->setGeometry(offset + Scaled(kForvardLeft), buttonTop, Scaled(kButtonWidth), Scaled(kButtonHeight));
+    // The list widens to hold its longest caption whole; the buttons step aside by half each.
+    const int listWidth = std::max(Scaled(kListWidth), selectImageComboBox_->sizeHint().width());
+    const int grow = listWidth - Scaled(kListWidth);
+    buttonBack_->setGeometry(offset + Scaled(kBackLeft) - grow / 2, buttonTop, Scaled(kButtonWidth), Scaled(kButtonHeight));
+    selectImageComboBox_->setGeometry(offset + Scaled(kListLeft) - grow / 2, (buttonPanel_->height() - listHeight) / 2,
+                                      listWidth, listHeight);
+    buttonForvard_->setGeometry(offset + Scaled(kForvardLeft) + grow - grow / 2, buttonTop, Scaled(kButtonWidth),
+                                Scaled(kButtonHeight));
 }
 
 bool TInfoForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == buttonPanel_ && event->type() == QEvent::Resize) placeButtons();
-    if (watched == selectImageComboBox_->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-    }
-    if (watched == selectImageComboBox_->lineEdit() && event->type() == QEvent::FocusOut) {
-        QLineEdit* text = selectImageComboBox_->lineEdit();
-        text->setText(selectImageComboBox_->itemText(itemIndex())); // empty for no item
-        text->setCursorPosition(0);
-    }
     return QWidget::eventFilter(watched, event);
 }

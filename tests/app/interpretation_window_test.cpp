@@ -211,9 +211,17 @@ private slots:
                      QColor(grid.font(p).red, grid.font(p).green, grid.font(p).blue));
             QCOMPARE(c.charFormat().font().families().value(0), QStringLiteral("SimHei"));
         }
+        // The outer ring of stems is off: its general text once, under a heading of its own, above
+        // the palaces. Headings are bold, texts plain, neither with a colour of its own.
         const QTextBlock heading = memo()->document()->findBlockByNumber(top() + 16);
-        QCOMPARE(heading.text(), QStringLiteral("       Первый дом знака Кань:"));
+        QCOMPARE(heading.text(), QStringLiteral("       Пустые места схемы:"));
         QCOMPARE(heading.begin().fragment().charFormat().foreground().style(), Qt::NoBrush);
+        QCOMPARE(heading.begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+        const QTextBlock general = heading.next();
+        QVERIFY(general.text().startsWith(QStringLiteral("Общее толкование")));
+        QVERIFY(general.begin().fragment().charFormat().fontWeight() != int(QFont::Bold));
+        QVERIFY(!memo()->font().bold());
+        QCOMPARE(heading.next().next().next().text(), QStringLiteral("       Первый дом знака Кань:"));
 
         // Hidden, then opened by a double click on the control panel: shown and generated anew.
         window()->hide();
@@ -290,7 +298,7 @@ private slots:
         window()->showAndGenerate();
         QCOMPARE(linesOf(viewText()), expectedHourView());
         QCOMPARE(mainForm()->familyChooser()->currentIndex(), family); // hour mode leaves the family
-        QCOMPARE(viewText().count(QStringLiteral(" дом знака ")), 9);
+        QCOMPARE(viewText().count(QStringLiteral(" дом знака ")), 8); // the centre reads only the hidden outer ring
     }
 
     // A question chosen: its lines come first, and the blocks of its use palaces lead the palaces.
@@ -305,7 +313,7 @@ private slots:
         QStringList headings;
         for (const QString& line : text)
             if (line.contains(QStringLiteral(" дом знака "))) headings << line;
-        QCOMPARE(headings.size(), 9);
+        QCOMPARE(headings.size(), 8); // the centre says nothing with the outer ring of stems off
         for (std::size_t i = 0; i < use.size(); ++i)
             QCOMPARE(headings[static_cast<int>(i)], QString::fromUtf8(std::string(palaceHeading(Palace(use[i]))).c_str()));
         mainForm()->questionPanel()->setQuestionId(QString());
@@ -343,8 +351,11 @@ private slots:
         const std::vector<std::string> hourLines = linesOf(hourChart);
         // The formations listed are the daily chart's, the chart the window was opened for.
         QCOMPARE(linesOf(viewText()), headed(dayFormations, interpretationViewLines(linesOf(dayChart), &hourLines, r.lines)));
-        QCOMPARE(viewText().count(QStringLiteral(" дом знака ")), withHour ? 9 : 8);
-        QCOMPARE(viewText().contains(QStringLiteral("Пятый дом")), withHour);
+        // The centre's one entry reads the outer ring of stems, off by default: it is said once
+        // under the empty places, and the centre is not listed.
+        QCOMPARE(viewText().count(QStringLiteral(" дом знака ")), 8);
+        QVERIFY(!viewText().contains(QStringLiteral("Пятый дом")));
+        QCOMPARE(viewText().contains(QString::fromUtf8(kEmptySlotsHeading.data(), kEmptySlotsHeading.size())), withHour);
         // Both copies keep the chart's paragraphs: every line centred, the headers too.
         for (int line : {0, 13, 16, 29})
             QCOMPARE(memo()->document()->findBlockByNumber(int(dayFormations.size()) + line).blockFormat().alignment() & Qt::AlignHCenter,
@@ -423,7 +434,7 @@ private slots:
         QVERIFY(text.open(QIODevice::ReadOnly));
         QVERIFY(text.readAll().count("\r\n") > wide);
 
-        // Coloured text: the chart copy in its colours, the entries in the view's blue, all read back.
+        // Coloured text: the chart copy in its colours, the headings and entries in black, all read back.
         saveAnswer_ = files_.filePath(QStringLiteral("interpretation.rtf"));
         mainForm()->timeEdit()->setTime(QTime(0, 0));
         window()->ButtonRtfClick();
@@ -445,8 +456,12 @@ private slots:
         QCOMPARE(header.runs.front().style.family, std::string("SimHei"));
         QCOMPARE(header.alignment, document::Alignment::Centre);
         const document::Paragraph& heading = read.text->paragraphs[std::size_t(top()) + 16];
-        QCOMPARE(heading.runs.front().style.colour, (document::Colour{0, 0, 255}));
+        // Headings bold, the texts under them plain, both in the default black.
+        QCOMPARE(heading.runs.front().style.colour, (document::Colour{0, 0, 0}));
         QVERIFY(heading.runs.front().style.bold);
+        const document::Paragraph& body = read.text->paragraphs[std::size_t(top()) + 17];
+        QCOMPARE(body.runs.front().style.colour, (document::Colour{0, 0, 0}));
+        QVERIFY(!body.runs.front().style.bold);
 
         // Edited by hand: the save takes the edited text. A cancelled dialog writes nothing.
         memo()->moveCursor(QTextCursor::End);

@@ -2,6 +2,7 @@
 // header updates, date and time navigation, zoom and geometry, closing, the single-instance guard
 // and the clipboard. Runs offscreen with its own configuration and runtime folders and a fixed clock.
 #include <QApplication>
+#include <cmath>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
@@ -815,6 +816,12 @@ private slots:
             form()->timeEdit()->setFocus();
             form()->timeEdit()->selectAll();
             QTest::keyClicks(form()->timeEdit(), QStringLiteral("0230"));
+            // Typed digit by digit, a skipped time waits for the finished edit (here the build; Enter
+            // or leaving the field alike): the chart is marked meanwhile, nothing is said yet.
+            QVERIFY(errors_.isEmpty());
+            QCOMPARE(form()->timeEdit()->time(), QTime(2, 30));
+            QVERIFY(form()->chartOutdated());
+            form()->ButtonBuildClick();
         } else if (change == "date typed") {
             form()->dateEdit()->lineEdit()->selectAll();
             QTest::keyClicks(form()->dateEdit()->lineEdit(), QStringLiteral("28.03.2010"));
@@ -853,6 +860,27 @@ private slots:
         QTest::keyClick(form()->timeEdit(), Qt::Key_Return);
         form()->ButtonBuildClick();
         QCOMPARE(chartText(), chart);
+    }
+    // Typing 23 over the hours of 00:30 passes through 2:30 (skipped in Moscow on 28.03.2010) on the
+    // way: no refusal, and the finished edit builds 23:30.
+    void typingAnHourThroughASkippedOne() {
+        TOptionsForm* options = form()->optionsForm();
+        options->findChild<QComboBox*>(QStringLiteral("ComboBoxTZ"))->setEditText(QStringLiteral("Europe/Moscow"));
+        options->findChild<QLineEdit*>(QStringLiteral("MaskEditDolg"))->setText(QStringLiteral("37.37"));
+        options->ButtonOkClick();
+        setMoment(QDate(2010, 3, 28), QTime(0, 30));
+        form()->ButtonBuildClick();
+        form()->timeEdit()->setFocus();
+        form()->timeEdit()->setSelection(0, 2); // the hours of 00:30
+        QTest::keyClicks(form()->timeEdit(), QStringLiteral("2")); // 2:30 on the way to 23:30
+        QCOMPARE(form()->timeEdit()->time(), QTime(2, 30));
+        QVERIFY(errors_.isEmpty());
+        QTest::keyClicks(form()->timeEdit(), QStringLiteral("3"));
+        QCOMPARE(form()->timeEdit()->time(), QTime(23, 30));
+        form()->ButtonBuildClick();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(QLatin1Char('\n'))));
+        QVERIFY(!form()->chartOutdated());
+        QVERIFY2(form()->labelInfo()->text().startsWith(QStringLiteral("28.03.2010 22:00:27")), qPrintable(form()->labelInfo()->text())); // summer time, +04:00
     }
     // The term's start is shown in the zone's clock at the term's own instant: 春分 2010 fell a week
     // before Moscow's change to summer time, and reads the same on either side of it.
@@ -1134,6 +1162,59 @@ private slots:
         auto* panel2 = form()->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
         QCOMPARE(form()->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->width(),
                  form()->statusBar()->width() - Scaled(470) - (panel0->width() - Scaled(200)) - (panel2->width() - Scaled(120)));
+    }
+
+    // A second start asks the running one to come forward, through a file beside the lock that the
+    // running one watches (rewritten by rename each time).
+    void secondStartBringsTheWindowForward() {
+        QTemporaryDir folder;
+        const QString lock = folder.filePath(QStringLiteral("zorkan.lock"));
+        int requests = 0;
+        QObject owner;
+        watchRaiseRequests(lock, [&requests] { ++requests; }, &owner);
+        requestRaise(lock);
+        QTRY_VERIFY(requests >= 1);
+        const int first = requests;
+        requestRaise(lock);
+        QTRY_VERIFY(requests > first);
+        form()->showMinimized();
+        bringForward(form());
+        QVERIFY(!form()->isMinimized());
+        QVERIFY(form()->isVisible());
+    }
+
+    // «По размеру окна»: the window may grow taller, and the chart's zoom follows its size both
+    // ways; turned off, the zoom field's value and the fixed height return.
+    void fitToWindowGrowsTheChart() {
+        auto* fit = form()->findChild<QToolButton*>(QStringLiteral("FitZoomButton"));
+        QVERIFY(fit && fit->isCheckable());
+        form()->ButtonBuildClick();
+        const QSize before = form()->size();
+        fit->click();
+        QVERIFY(!form()->zoomField()->isEnabled());
+        form()->resize(before * 2);
+        QCOMPARE(form()->height(), before.height() * 2);
+        const double grown = form()->mainRichMemo()->zoomFactor();
+        QVERIFY2(grown > 1.6 && grown <= 2.0, qPrintable(QString::number(grown)));
+        QCOMPARE(form()->zoomField()->value(), int(std::lround(grown * 100)));
+        form()->resize(before.width() * 2, before.height()); // wide but short: the height decides
+        QVERIFY(form()->mainRichMemo()->zoomFactor() <= 1.01);
+        fit->click();
+        QVERIFY(form()->zoomField()->isEnabled());
+        QCOMPARE(form()->minimumHeight(), form()->maximumHeight());
+        QCOMPARE(form()->mainRichMemo()->zoomFactor(), form()->zoomField()->value() / 100.0);
+    }
+
+    // The Ju chooser tells how the Ju was chosen: 22.12.2021 lies in the lower Yuan of 冬至, whose
+    // 符头 甲午 (12.12.2021) came nine days before the term (超神).
+    void juChooserTellsHowTheJuWasChosen() {
+        setMoment(QDate(2021, 12, 22), QTime(12, 0));
+        const QString tip = form()->juChooser()->toolTip();
+        QVERIFY2(tip.contains(QStringLiteral("符头 (голова верхнего юаня): 甲午, 12.12.2021")), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("超神: 符头 пришёл раньше начала сезона на 9 дней")), qPrintable(tip));
+        QVERIFY(tip.contains(QStringLiteral("Юань: нижний (下元)")));
+        QVERIFY(tip.contains(QStringLiteral("Цзюй: ян 4 (阳遁四局)")));
+        QCOMPARE(form()->juChooser()->currentIndex(), 4);
     }
 
     void doubleClickResetsZoom() {

@@ -253,3 +253,80 @@ TEST(ChooseYuanJu, InstantsOutsideTheRangeAreRefused) {
 
 } // namespace
 } // namespace zorkan
+
+namespace zorkan {
+namespace {
+
+// How the Ju was reached, around 冬至 2021 (began 2021-12-21 about 16:00 UTC; 甲午 fell on 12-12,
+// 己酉 on 12-27; days counted between dates), and 置闰法's steps on synthetic facts.
+TEST(JuDerivation, HeadTermAndLeapWorkedByHand) {
+    const struct {
+        const char* name;
+        ChartFamily family;
+        double utc;
+        int head; // 1..60
+        HeadRelation relation;
+        int days, yuan;
+        Ju ju;
+    } cases[] = {
+        {"超神: 甲午 nine days before 冬至", ChartFamily::ChaiBu, at(2021, 12, 22, 12), 31, HeadRelation::Ahead, 9, 3,
+         {Polarity::Yang, 4}},
+        {"接气: 己酉 six days after 冬至", ChartFamily::ChaiBu, at(2021, 12, 27, 12), 46, HeadRelation::Behind, 6, 1,
+         {Polarity::Yang, 1}},
+        {"置闰法 reads the same head", ChartFamily::ZhiRun, at(2021, 12, 22, 12), 31, HeadRelation::Ahead, 9, 3,
+         {Polarity::Yang, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const YuanJuChoice choice = choose(c.family, factsAt(c.utc));
+        const JuDerivation& why = choice.derivation;
+        EXPECT_EQ(why.family, c.family);
+        EXPECT_EQ(why.term.value(), 22);
+        ASSERT_TRUE(why.head);
+        EXPECT_EQ(why.head->value(), c.head);
+        EXPECT_EQ(why.relation, c.relation);
+        EXPECT_EQ(why.relationDays, c.days);
+        EXPECT_EQ(why.yuan->value(), c.yuan);
+        EXPECT_EQ(why.ju, c.ju);
+        EXPECT_EQ(why.ju, choice.ju);
+    }
+
+    // 茅山法 counts the days of the term; 阴阳法 names its half-year's start; 阴盘法 its four numbers.
+    const YuanJuChoice maoShan = choose(ChartFamily::MaoShan, factsAt(at(2021, 12, 27, 12)));
+    EXPECT_EQ(maoShan.derivation.daysIntoTerm, 5);
+    EXPECT_FALSE(maoShan.derivation.head);
+    const YuanJuChoice yinYang = choose(ChartFamily::YinYang, factsAt(at(2022, 3, 1, 12)));
+    ASSERT_TRUE(yinYang.derivation.halfYearStart);
+    EXPECT_NEAR(yinYang.derivation.halfYearStart->days, termStartOf(UtcInstant(at(2021, 12, 25))).days, 1e-9);
+    const YuanJuChoice yinPan = choose(ChartFamily::YinPan, factsAt(at(2021, 12, 27, 12)));
+    ASSERT_TRUE(yinPan.derivation.yinPanParts);
+    const auto& parts = *yinPan.derivation.yinPanParts;
+    const int n = (parts[0] + parts[1] + parts[2] + parts[3]) % 9;
+    EXPECT_EQ(yinPan.ju->number, n == 0 ? 9 : n);
+    EXPECT_EQ(parts[1], 2); // 辛丑 year: branch 丑
+
+    // 置闰法: an upper-Yuan day in 大雪 looks to 冬至, unless its 甲子 day ran nine or more days ahead of
+    // 大雪's start: then 大雪 repeats (置闰).
+    const double u = at(2021, 1, 1, 12);
+    const struct {
+        double startDaysBefore;
+        bool leap;
+        int lookup, ahead;
+    } zhiRun[] = {{6.0, true, 21, 9}, {6.05, false, 22, 8}};
+    for (const auto& c : zhiRun) {
+        YuanJuInput in;
+        in.utc = UtcInstant(u);
+        in.termStart = UtcInstant(u - c.startDaysBefore);
+        in.term = SolarTerm(21);
+        in.day = DayIndex(15); // 己卯, upper Yuan
+        const JuDerivation why = choose(ChartFamily::ZhiRun, in).derivation;
+        EXPECT_TRUE(why.nextTerm);
+        EXPECT_EQ(why.leap, c.leap) << c.startDaysBefore;
+        EXPECT_EQ(why.lookupTerm->value(), c.lookup) << c.startDaysBefore;
+        EXPECT_EQ(why.jiaZiDaysAhead, c.ahead) << c.startDaysBefore;
+        EXPECT_FALSE(why.headBeforeTerm);
+    }
+}
+
+} // namespace
+} // namespace zorkan

@@ -299,6 +299,10 @@ TEST(InterpretJson, BlocksAreThoseOfTheText) {
         const json record = onlyRecord(cliOut("interpret " + arguments + " --json"));
         expectValid(record);
         std::vector<std::string> fromJson;
+        if (record["interpretation"].contains("empty_places")) {
+            fromJson.push_back("       Пустые места схемы:");
+            for (const json& text : record["interpretation"]["empty_places"]) fromJson.push_back(text.get<std::string>());
+        }
         for (const json& block : record["interpretation"]["palaces"]) {
             fromJson.push_back("       " + block["heading"].get<std::string>() + ":");
             for (const json& entry : block["entries"])

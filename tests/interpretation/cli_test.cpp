@@ -64,14 +64,20 @@ TEST(InterpretCli, DayModeAndTheDayOption) {
     r = cli("interpret " + kMoment + " --family 1 --with-hour --day-option 2 " + kData);
     ASSERT_EQ(r.status, 0) << r.out;
     out = lines(r.out);
-    EXPECT_NE(r.out.find("       Пятый дом знака Чжун:\n　加庚 "), std::string::npos);
-    EXPECT_EQ(out[31], "       Первый дом знака Кань:");
-    EXPECT_EQ(out[32], "惊加休 Врата 惊 над вратами 休."); // the 置闰法 chart's 惊门 in palace 1
-    EXPECT_EQ(out[33], "乙加丙 Ствол 乙 над стволом 丙.");
+    // The outer ring of stems is off: its general text is said once above the palaces, and the
+    // centre, whose one entry reads that ring, is not listed.
+    EXPECT_EQ(r.out.find("Пятый дом"), std::string::npos);
+    EXPECT_EQ(out[31], "       Пустые места схемы:");
+    EXPECT_EQ(out[32], "Общее толкование сочетания стволов (строка 0 файла steams.int).");
+    EXPECT_EQ(r.out.find("Общее толкование сочетания стволов", r.out.find(out[32]) + 1), std::string::npos);
+    EXPECT_EQ(out[34], "       Первый дом знака Кань:");
+    EXPECT_EQ(out[35], "惊加休 Врата 惊 над вратами 休."); // the 置闰法 chart's 惊门 in palace 1
+    EXPECT_EQ(out[36], "乙加丙 Ствол 乙 над стволом 丙.");
 
     // The hour family of the day option is the one built: the chart equals the chart subcommand's.
     const CliRun zhiRun = cli("chart " + kMoment + " --family 5");
     EXPECT_EQ(out[16], lines(zhiRun.out)[0]);
+    EXPECT_EQ(out[33], "       ");
 }
 
 TEST(InterpretCli, SavedChartInterpretsLikeTheBuiltOne) {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,11 +89,18 @@ std::vector<std::string> expectedHourKeys(const Chart& chart, Palace p) {
     keys.push_back(join(door, std::string(homeDoor(p))));
     if (p != Palace(7)) {
         keys.push_back(join(door, stem(r.heavenStem)));
-        keys.push_back(join(door, stem(r.earthStem)));
+        if (r.earthStem != r.heavenStem) keys.push_back(join(door, stem(r.earthStem)));
     }
     if (!r.gateMark.empty()) keys.emplace_back(r.gateMark);
     if (!r.doorwayMark.empty()) keys.emplace_back(r.doorwayMark);
     return keys;
+}
+
+// E2 to E6 of an outer palace without marks: palace 7 has no E5 and E6; where heaven and earth
+// stems are alike, E6 would repeat E5 and is left out.
+size_t baseCount(const Chart& chart, Palace p) {
+    if (p == Palace(7)) return 3u;
+    return chart.at(p).heavenStem == chart.at(p).earthStem ? 4u : 5u;
 }
 
 TEST(InterpretationGenerator, SlotOffsetsOfEveryPalace) {
@@ -171,7 +180,8 @@ TEST(InterpretationGenerator, HiddenRingsReadAsBlankSlots) {
             const InterpretationEntry& e3 = b.entries[b.palace == kCentre ? 0 : 1 + lodged];
             EXPECT_EQ(e3.key.substr(0, 3), kSpace);
             EXPECT_EQ(e3.text, steamsGeneral);
-            EXPECT_EQ(b.entries.size(), b.palace == kCentre ? 1u : (b.palace == Palace(7) ? 3u : 5u) + lodged);
+            EXPECT_TRUE(e3.emptySlot);
+            EXPECT_EQ(b.entries.size(), b.palace == kCentre ? 1u : baseCount(plain, b.palace) + lodged);
         }
 
         // Gates off, outer ring in the second style: E7 only where the rider stands, a stem and no key.
@@ -183,7 +193,7 @@ TEST(InterpretationGenerator, HiddenRingsReadAsBlankSlots) {
         for (const PalaceBlock& b : blocks) {
             if (b.palace == kCentre) continue;
             const std::optional<Stem> rider = chart.at(b.palace).outerRider;
-            const size_t base = (b.palace == Palace(7) ? 3u : 5u) + (chart.at(b.palace).lodgedStem ? 1u : 0u);
+            const size_t base = baseCount(chart, b.palace) + (chart.at(b.palace).lodgedStem ? 1u : 0u);
             ASSERT_EQ(b.entries.size(), base + (rider ? 1u : 0u));
             if (rider) {
                 ++riders;
@@ -197,9 +207,11 @@ TEST(InterpretationGenerator, HiddenRingsReadAsBlankSlots) {
         RingOptions noDoors;
         noDoors.doors = false;
         blocks = hourBlocks(built(m, noDoors).chars(), f.files());
+        const Chart noDoorChart = model(m, noDoors);
         for (const PalaceBlock& b : blocks) {
             if (b.palace == kCentre) continue;
-            for (size_t i = b.entries.size() - (b.palace == Palace(7) ? 1u : 3u); i < b.entries.size(); ++i) {
+            const size_t doorEntries = b.palace == Palace(7) ? 1u : baseCount(noDoorChart, b.palace) - 2u;
+            for (size_t i = b.entries.size() - doorEntries; i < b.entries.size(); ++i) {
                 EXPECT_EQ(b.entries[i].key.substr(0, 3), kSpace);
                 EXPECT_EQ(b.entries[i].text, menGeneral);
             }
@@ -262,7 +274,10 @@ TEST(InterpretationGenerator, LinesOfTheViewAndALoadedChart) {
     const std::vector<std::string> lines = interpretationLines(hourBlocks(grid.chars(), f.files()));
     ASSERT_GE(lines.size(), 2u + 9 * 2);
     EXPECT_EQ(lines[0], "       ");
-    EXPECT_EQ(lines[1], "       Первый дом знака Кань:");
+    EXPECT_EQ(lines[1], std::string(kEmptySlotsHeading)); // the outer ring of stems is off
+    EXPECT_EQ(lines[2], std::string(f.steams.line(0)));
+    EXPECT_EQ(lines[3], "       ");
+    EXPECT_EQ(lines[4], "       Первый дом знака Кань:");
     EXPECT_EQ(lines[lines.size() - 2], "       ");
     EXPECT_EQ(lines.back(), "                      ======== ======== ========");
 
@@ -279,7 +294,47 @@ TEST(InterpretationGenerator, LinesOfTheViewAndALoadedChart) {
     // a character that is not there.
     const ChartGrid shortText = ChartGrid::fromText("干支\r\n");
     const std::vector<PalaceBlock> blocks = hourBlocks(shortText.chars(), f.files());
-    EXPECT_EQ(keysOf(blocks[0]), (std::vector<std::string>{"加", "加", "加休", "加", "加"}));
+    EXPECT_EQ(keysOf(blocks[0]), (std::vector<std::string>{"加", "加", "加休", "加"}));
+}
+
+// With a ring hidden, its general text is said once above the palaces, not in every palace; a
+// palace left with nothing to say is not shown; a 伏吟 chart (heaven stems over the same earth
+// stems) names each door with its stem once.
+TEST(InterpretationGenerator, EmptyPlacesAreExplainedOnceAndRepeatsAreDropped) {
+    const Fixture f;
+    const Moment fuYin{ChartFamily::ChaiBu, 1, Ju{Polarity::Yang, 3}, DayIndex(0), SolarTerm(2)}; // 甲子 hour
+    const Chart chart = model(fuYin, RingOptions{});
+    for (int p : {1, 2, 3, 4, 6, 7, 8, 9}) ASSERT_EQ(chart.at(Palace(p)).heavenStem, chart.at(Palace(p)).earthStem) << p;
+    const std::vector<PalaceBlock> blocks = hourBlocks(built(fuYin, RingOptions{}).chars(), f.files());
+    const std::vector<InterpretationLine> lines = interpretationParagraphs(blocks);
+    using Kind = InterpretationLineKind;
+    int general = 0, headings = 0, centre = 0;
+    std::vector<std::string> keys;
+    for (const InterpretationLine& line : lines) {
+        if (line.text == f.steams.line(0)) ++general;
+        if (line.kind == Kind::Heading) ++headings;
+        if (line.text == palaceHeading(kCentre)) ++centre;
+        if (line.kind == Kind::Entry) keys.push_back(line.text.substr(0, line.text.find(' ')));
+    }
+    EXPECT_EQ(general, 1);
+    EXPECT_EQ(lines[1].text, std::string(kEmptySlotsHeading));
+    EXPECT_EQ(lines[2].kind, Kind::Note);
+    EXPECT_EQ(headings, 1 + 8); // the empty places and the eight outer palaces; the centre had only E3
+    EXPECT_EQ(centre, 0);
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size()) << "a key said twice";
+    EXPECT_EQ(lines.back().kind, Kind::Closing);
+    // The plain lines are the same texts.
+    const std::vector<std::string> plain = interpretationLines(blocks);
+    ASSERT_EQ(plain.size(), lines.size());
+    for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i], lines[i].text);
+
+    // Every ring shown: nothing empty, no note.
+    RingOptions all;
+    all.outerStems = true;
+    const Interpretation run = interpretHourChart(built(fuYin, all).chars(), kData);
+    ASSERT_EQ(run.kinds.size(), run.lines.size());
+    EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), std::string(kEmptySlotsHeading)), 0);
+    EXPECT_EQ(run.lines[1], "       Первый дом знака Кань:");
 }
 
 TEST(InterpretationGenerator, AMissingDataFileStopsTheRunAtItsLoad) {

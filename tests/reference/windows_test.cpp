@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -117,10 +118,14 @@ private slots:
         QCOMPARE(info_->size(), QSize(Scaled(960), Scaled(776)));
         QCOMPARE(info_->buttonBack()->text(), QStringLiteral("< Назад"));
         QCOMPARE(info_->buttonForvard()->text(), QStringLiteral("Вперед >"));
-        QCOMPARE(info_->buttonBack()->geometry(), QRect(Scaled(224), info_->buttonBack()->y(), Scaled(94), Scaled(31)));
-        QCOMPARE(info_->buttonForvard()->x(), Scaled(672));
-        QCOMPARE(info_->selectImageComboBox()->geometry().left(), Scaled(336));
-        QCOMPARE(info_->selectImageComboBox()->width(), Scaled(312));
+        // The design's places, the list widened about its centre to hold its longest caption and the
+        // buttons moved aside with it.
+        const QRect list = info_->selectImageComboBox()->geometry();
+        QVERIFY(list.width() >= Scaled(312));
+        QVERIFY(qAbs(list.left() + list.width() / 2 - (Scaled(336) + Scaled(312) / 2)) <= 1);
+        QCOMPARE(info_->buttonBack()->size(), QSize(Scaled(94), Scaled(31)));
+        QCOMPARE(list.left() - info_->buttonBack()->x(), Scaled(336) - Scaled(224));
+        QCOMPARE(info_->buttonForvard()->x() - (list.left() + list.width()), Scaled(672) - Scaled(336) - Scaled(312));
         QCOMPARE(info_->findChild<QWidget*>(QStringLiteral("ButtonPanel"))->height(), Scaled(56));
         QCOMPARE(info_->selectImageComboBox()->count(), 31);
         for (int i = 0; i < 31; ++i)
@@ -185,44 +190,19 @@ private slots:
         expectItem(1);
     }
 
-    // Typed text chooses nothing: not with Enter, not when the focus leaves for "Вперед >" (which
-    // then steps from the item shown), and the item's caption comes back.
-    void typingChoosesNothing_data() {
-        QTest::addColumn<int>("from");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("forward");
-        QTest::newRow("another caption, Enter") << 0 << QString::fromUtf8(zorkan::kInfoCaptions[1]) << false;
-        QTest::newRow("a completed beginning, then forward") << 5 << QStringLiteral("24") << true;
-        QTest::newRow("no item yet, then forward") << -1 << QStringLiteral("Цикл") << true;
-    }
-    void typingChoosesNothing() {
-        QFETCH(int, from);
-        QFETCH(QString, typed);
-        QFETCH(bool, forward);
-        for (int i = -1; i < from; ++i) click(info_->buttonForvard());
-        QCOMPARE(info_->itemIndex(), from);
-        const QString shown = info_->pictureName();
-        QLineEdit* text = info_->selectImageComboBox()->lineEdit();
-        text->setFocus();
-        text->selectAll();
-        for (const QChar c : typed) // typed key by key, Cyrillic too
-            QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::keyClick(text, Qt::Key_Return);
-        QCOMPARE(info_->itemIndex(), from);
-        QCOMPARE(info_->pictureName(), shown);
-        if (!forward) return;
-        click(info_->buttonForvard());
-        QVERIFY(!text->hasFocus());
-        expectItem(from + 1);
-    }
-
-    // A caption longer than the field shows its beginning.
-    void longCaptionsShowTheirBeginning() {
-        info_->selectImageComboBox()->setCurrentIndex(24);
-        click(info_->buttonForvard());
-        QLineEdit* text = info_->selectImageComboBox()->lineEdit();
-        QVERIFY(text->fontMetrics().horizontalAdvance(text->text()) > text->width());
-        QCOMPARE(text->cursorPosition(), 0);
+    // The list is chosen from, never typed in, and every caption shows whole in it.
+    void listHoldsEveryCaptionWhole() {
+        QComboBox* list = info_->selectImageComboBox();
+        QVERIFY(!list->isEditable());
+        QVERIFY(!list->lineEdit());
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY2(list->fontMetrics().horizontalAdvance(list->itemText(i)) <= field.width(), qPrintable(list->itemText(i)));
+        // The buttons beside it are not covered.
+        QVERIFY(info_->buttonBack()->geometry().right() < list->geometry().left());
+        QVERIFY(list->geometry().right() < info_->buttonForvard()->geometry().left());
     }
 
     void closingKeepsThePicture() {
