@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <climits>
 #include <cmath>
 
 #include "Aboutunit.h"
@@ -640,7 +641,7 @@ void TMainForm::publish(const CalendarPublication& pub) {
     if (pub.solarTime) {
         setLabelText(labelInfo_, instantText(pub.solarTime->days));
         // The lunar date of the solar day: the day whose pillar the chart shows.
-        const std::optional<LunarDate> lunar = lunarDateOf(session_.state().solarDayDate);
+        const std::optional<LunarDate> lunar = session_.lunarDate();
         statusLunarDate_->setText(lunar ? QString::fromStdString(lunarDateChinese(*lunar)) : QString());
         statusLunarDate_->setToolTip(
             lunar ? QStringLiteral("Лунная дата (китайский календарь) солнечных суток: %1%2")
@@ -881,10 +882,51 @@ void TMainForm::turnToHourFamily() {
     if (!hour.calendar.error) showBuild(hour.build);
 }
 
+const ChooserTexts& mainChooserTexts() {
+    static const ChooserTexts kTexts = [] {
+        ChooserTexts texts;
+        for (std::string_view item : ChartFamilyItems) texts.families.emplace_back(item);
+        for (int item = 0; item <= 60; ++item) texts.destinies.emplace_back(destinyChooserItem(item));
+        return texts;
+    }();
+    return kTexts;
+}
+
+void TMainForm::restoreSettings(const LoadedSettings& loaded) {
+    const Settings& value = loaded.value;
+    if (loaded.has(SettingKey::MainPosition))
+        setProperty(kPositionProperty, QString::fromStdString(value.controls.mainPosition));
+    if (loaded.has(SettingKey::Destiny)) {
+        const QSignalBlocker block(yueMinComboBox_);
+        yueMinComboBox_->setCurrentIndex(value.destinyItem);
+    }
+    if (loaded.has(SettingKey::Zoom)) {
+        // A zoom below the field's range (0 or below) leaves the design value; one above it (larger
+        // than this screen can hold) is taken as far as the field allows and kept as wanted.
+        const long whole = std::lround(value.controls.zoomPercent);
+        if (whole >= zoomRxSpinEdit_->minimum())
+            zoomRxSpinEdit_->setValue(static_cast<int>(std::min<long>(whole, zoomRxSpinEdit_->maximum())));
+        if (whole > zoomRxSpinEdit_->maximum() && whole <= INT_MAX)
+            zoomRxSpinEdit_->setProperty(kWantedValueProperty, static_cast<int>(whole));
+    }
+    if (loaded.has(SettingKey::Family)) {
+        const QSignalBlocker block(typeComboBox_);
+        typeComboBox_->setCurrentIndex(value.familyItem);
+    }
+}
+
+void TMainForm::keepSettings(Settings& value) const {
+    value.controls.mainPosition = property(kPositionProperty).toString().toStdString();
+    value.destinyItem = yueMinComboBox_->currentIndex();
+    const QVariant wanted = zoomRxSpinEdit_->property(kWantedValueProperty);
+    value.controls.zoomPercent = wanted.isValid() ? wanted.toInt() : zoomRxSpinEdit_->value();
+    value.familyItem = typeComboBox_->currentIndex();
+}
+
 void TMainForm::ComboBoxTzyaTzyChange() {
     ChartGrid grid = mainRichMemo_->toGrid();
-    if (applyPillarChange(grid, family(), comboBoxTzyaTzy_->currentIndex(), statusPanelText(2).toStdString(),
-                          yueMinComboBox_->currentIndex())) {
+    session_.setFamilyItem(typeComboBox_->currentIndex());
+    if (session_.choosePillar(grid, comboBoxTzyaTzy_->currentIndex(), yueMinComboBox_->currentIndex())) {
         mainRichMemo_->loadGrid(grid);
         questionPanel_->markChart();
     }
@@ -897,7 +939,7 @@ void TMainForm::TypeComboBoxChange() {
 
 void TMainForm::YueMinComboBoxChange() {
     ChartGrid grid = mainRichMemo_->toGrid();
-    applyDestinyYear(grid, yueMinComboBox_->currentIndex());
+    ChartSession::chooseDestiny(grid, yueMinComboBox_->currentIndex());
     mainRichMemo_->loadGrid(grid);
     questionPanel_->setDestinyItem(yueMinComboBox_->currentIndex());
 }

@@ -12,6 +12,7 @@
 #include "app/ChartHost.h"
 #include "calendar/calendar_state.h"
 #include "session/chart_session.h"
+#include "session/settings.h"
 
 class ChartFiles;
 class ChartPrinting;
@@ -52,6 +53,9 @@ extern const char* const kSkippedTimeMessage;
 // Status panel 0 when a build is asked for a moment the recomputation refused.
 extern const char* const kMomentRefusedStatus;
 
+// The family and destiny choosers' items, whose texts name the chosen items in "calc.conf".
+const zorkan::ChooserTexts& mainChooserTexts();
+
 // The zoom field's text as a whole percentage ("%" signs removed); 100 when it is not a number.
 int zoomPercentFromText(QString text);
 // Rounds to the nearest whole number, halves to even (the window's width and height rules).
@@ -81,6 +85,12 @@ public:
         std::function<TStartForm*()> start;
     };
     void setReferenceWindows(ReferenceWindows windows);
+
+    // Section "Main" of the settings: the placement, the family and destiny items (selected silently)
+    // and the zoom (as far as the screen allows, the wanted one kept), each only when the file held it.
+    void restoreSettings(const zorkan::LoadedSettings& loaded);
+    // The window's part of the settings value: placement, family, destiny year, zoom.
+    void keepSettings(zorkan::Settings& value) const;
 
     // True until the first chart has been built by the splash, or cleared at start-up.
     bool firstBuildPending() const { return firstBuildPending_; }

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -435,11 +434,91 @@ void TOptionsForm::markUnreadableFields() {
                                       : QString());
 }
 
-void TOptionsForm::readSettings(QSettings& settings) {
+void TOptionsForm::readSettings(const IniText& file) { restore(zorkan::readSettings(file, ChooserTexts{})); }
+
+void TOptionsForm::restore(const LoadedSettings& loaded) {
     emit statusPanel0Changed(correctionStatusText());
     emit dateNavigatorVisibilityChanged(dateNavigator_->isChecked());
-    restoreSection(settings, this, kCircleSection, kCirclePersisted);
+    for (const SettingEntry& entry : circleEntries())
+        if (loaded.has(entry.key)) restoreValue(entry.key, loaded.value);
     ButtonOkClick();
+}
+
+void TOptionsForm::restoreValue(SettingKey key, const Settings& value) {
+    const SolarTimeSettings& solar = value.session.solarTime;
+    const RingOptions& rings = value.session.rings;
+    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    switch (key) {
+    case SettingKey::Doors: baMen_->setChecked(rings.doors); break;
+    case SettingKey::HourChartsInDay: hourInDayInterp_->setChecked(value.program.hourChartsInDay); break;
+    case SettingKey::ManualCorrection: checkBoxManualTime_->setChecked(solar.manualCorrection); break;
+    case SettingKey::UseDun: useDun_->setChecked(rings.useDun); break;
+    case SettingKey::WarnDateOutOfRange: dataCheck_->setChecked(value.program.warnDateOutOfRange); break;
+    case SettingKey::DateNavigator: dateNavigator_->setChecked(value.program.showDateNavigator); break;
+    case SettingKey::Gates: deSiShu_->setChecked(rings.gates); break;
+    case SettingKey::EarthStems: diPyanSteams_->setChecked(rings.earthStems); break;
+    case SettingKey::EarthDeities: diShen_->setChecked(rings.earthDeities); break;
+    case SettingKey::CorrectionSignColor: setFieldColor(editSunTimeDeltaSign_, value.controls.correctionSignColor); break;
+    case SettingKey::CorrectionSignEnabled: editSunTimeDeltaSign_->setEnabled(value.controls.correctionSignEnabled); break;
+    case SettingKey::CorrectionSign: editSunTimeDeltaSign_->setText(text(solar.correctionSignText)); break;
+    case SettingKey::FlyStars: flyStars_->setChecked(rings.flyStars); break;
+    case SettingKey::Highlight: markMenAndStar_->setChecked(rings.highlight); break;
+    case SettingKey::Longitude: maskEditDolg_->setText(text(solar.longitudeText)); break;
+    case SettingKey::LongitudeSign: maskEditDolgSign_->setText(text(solar.longitudeSignText)); break;
+    case SettingKey::CorrectionColor: setFieldColor(maskEditSunTimeDelta_, value.controls.correctionColor); break;
+    case SettingKey::CorrectionEnabled: maskEditSunTimeDelta_->setEnabled(value.controls.correctionEnabled); break;
+    case SettingKey::Correction: maskEditSunTimeDelta_->setText(text(solar.correctionMagnitudeText)); break;
+    case SettingKey::ZoneMinutes: maskEditTZ_->setText(text(solar.zoneMinutesText)); break;
+    case SettingKey::OuterPillars: outerSteamsAndBranches_->setChecked(rings.outerPillars); break;
+    case SettingKey::OuterStems: outerSteams_->setChecked(rings.outerStems); break;
+    case SettingKey::TarvStyle: outerSteamsTarvStyle_->setChecked(rings.tarvStyle); break;
+    case SettingKey::TarvStyleEnabled: outerSteamsTarvStyle_->setEnabled(value.controls.tarvStyleEnabled); break;
+    case SettingKey::OptionsPosition: setProperty(kPositionProperty, text(value.controls.optionsPosition)); break;
+    case SettingKey::DayOption: dayOption_->setItemIndex(value.program.dayOption); break;
+    case SettingKey::Stars: stars_->setChecked(rings.stars); break;
+    case SettingKey::ShowSplash: startAnimation_->setChecked(value.program.showSplash); break;
+    case SettingKey::HeavenStems: tyanPyanSteams_->setChecked(rings.heavenStems); break;
+    case SettingKey::HeavenDeities: tyanShen_->setChecked(rings.heavenDeities); break;
+    case SettingKey::ExactTerms: exactTerms_->setChecked(value.session.termClock == TermClock::DynamicalTime); break;
+    case SettingKey::TrueSolarTime: trueSolarTime_->setChecked(solar.trueSolarTime); break;
+    case SettingKey::BuildAtOnce: buildAtOnce_->setChecked(value.program.buildAtOnce); break;
+    case SettingKey::ZoneName: {
+        // The name selects its item silently: the restored zone minutes stand.
+        const QSignalBlocker block(comboBoxTZ_);
+        const int item = comboBoxTZ_->findText(text(solar.zoneName), Qt::MatchExactly);
+        if (item >= 0) comboBoxTZ_->setCurrentIndex(item);
+        comboBoxTZ_->setEditText(text(solar.zoneName));
+        break;
+    }
+    case SettingKey::Place: placeField_->edit()->setText(text(value.session.placeName)); break;
+    case SettingKey::MainPosition:
+    case SettingKey::Destiny:
+    case SettingKey::Zoom:
+    case SettingKey::Family:
+        break; // the main window's
+    }
+}
+
+Settings TOptionsForm::settingsValue() const {
+    Settings value = applied_;
+    value.session = liveSettings();
+    // The texts as typed, a zone minutes text beyond a day too (it is marked, not applied).
+    value.session.solarTime.zoneMinutesText = maskEditTZ_->text().toStdString();
+    value.session.placeName = placeField_->edit()->text().toStdString();
+    value.program.showSplash = startAnimation_->isChecked();
+    value.program.warnDateOutOfRange = dataCheck_->isChecked();
+    value.program.showDateNavigator = dateNavigator_->isChecked();
+    value.program.dayOption = dayOption_->itemIndex();
+    value.program.hourChartsInDay = hourInDayInterp_->isChecked();
+    value.program.buildAtOnce = buildAtOnce_->isChecked();
+    const auto enabled = [](const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); };
+    value.controls.correctionSignColor = fieldColor(editSunTimeDeltaSign_);
+    value.controls.correctionSignEnabled = enabled(editSunTimeDeltaSign_);
+    value.controls.correctionColor = fieldColor(maskEditSunTimeDelta_);
+    value.controls.correctionEnabled = enabled(maskEditSunTimeDelta_);
+    value.controls.tarvStyleEnabled = enabled(outerSteamsTarvStyle_);
+    value.controls.optionsPosition = property(kPositionProperty).toString().toStdString();
+    return value;
 }
 
 std::optional<QString> TOptionsForm::takeComputerZone(const QString& zone, const std::optional<ZoneLongitude>& longitude) {
@@ -457,25 +536,21 @@ std::optional<QString> TOptionsForm::takeComputerZone(const QString& zone, const
         .arg(zone, place);
 }
 
-void TOptionsForm::writeSettings(QSettings& settings) const {
-    saveSection(settings, this, kCircleSection, kCirclePersisted);
-}
+void TOptionsForm::writeSettings(IniText& file) const { writeCircleSection(settingsValue(), file); }
 
 void TOptionsForm::reject() { ButtonOkClick(); }
 
 void TOptionsForm::ButtonOkClick() {
     const bool correctionRead = parseClockSeconds(maskEditSunTimeDelta_->text().toStdString()).has_value();
     if (correctionRead) appliedCorrection_ = withCorrectionFields(liveSettings()).correction;
-    const bool wasBuildAtOnce = applied_.buildAtOnce;
+    const bool wasBuildAtOnce = applied_.program.buildAtOnce;
+    // The edited copy is handed over whole: what the session computes with and the program's options.
+    applied_ = settingsValue();
     applied_.session = liveSettings();
-    applied_.buildAtOnce = buildAtOnce_->isChecked();
-    applied_.warnDateOutOfRange = dataCheck_->isChecked();
-    applied_.dayOption = dayOption_->itemIndex();
-    applied_.hourInDay = hourInDayInterp_->isChecked();
     if (correctionRead) emit statusPanel0Changed(correctionStatusText());
     emit dateNavigatorVisibilityChanged(dateNavigator_->isChecked());
     emit recomputeRequested();
-    if (applied_.buildAtOnce != wasBuildAtOnce) emit buildAtOnceChanged();
+    if (applied_.program.buildAtOnce != wasBuildAtOnce) emit buildAtOnceChanged();
     hide();
 }
 

@@ -17,13 +17,13 @@
 #include "chart/ring_options.h"
 #include "app/SettingsStore.h"
 #include "session/chart_session.h"
+#include "session/settings.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSettings;
 class QTabWidget;
 class PlaceField;
 class RadioGroup;
@@ -59,12 +59,12 @@ public:
     bool askOnClose() const;               // AskCloseCheckBox
     bool showDateNavigator() const;        // DateNavigatorCheckBox
     // As applied:
-    bool warnDateOutOfRange() const { return applied_.warnDateOutOfRange; } // DataCheckCheckBox
-    int dayChartDoorsFamily() const { return applied_.dayOption; } // 0 拆补法, 1 阴盘法, 2 置闰法, 3 茅山法
-    bool hourChartsInDayInterpretation() const { return applied_.hourInDay; } // CheckBoxHouerInDayInterp
+    bool warnDateOutOfRange() const { return applied_.program.warnDateOutOfRange; } // DataCheckCheckBox
+    int dayChartDoorsFamily() const { return applied_.program.dayOption; } // 0 拆补法, 1 阴盘法, 2 置闰法, 3 茅山法
+    bool hourChartsInDayInterpretation() const { return applied_.program.hourChartsInDay; } // CheckBoxHouerInDayInterp
     zorkan::TermClock termClock() const { return applied_.session.termClock; } // CheckBoxExactTerms: TT
     bool trueSolarTime() const { return applied_.session.solarTime.trueSolarTime; } // the equation of time added
-    bool buildAtOnce() const { return applied_.buildAtOnce; } // every change of the inputs builds
+    bool buildAtOnce() const { return applied_.program.buildAtOnce; } // every change of the inputs builds
     // "Поправка: " + sign and magnitude of the correction in force; with true solar time (an
     // equation of time given) the total, followed by its two parts: "Поправка: -00:40:33
     // (-00:29:32 -11:01)", the correction for the longitude and the equation of time.
@@ -75,16 +75,23 @@ public:
     // status panel 0; none when every one reads. Such a text is also marked in its field.
     std::optional<QString> inputProblem() const;
 
-    // Section "circle" of the configuration. readSettings first publishes the window's creation
-    // effects (status panel 0, navigator visibility), then restores every key present in the order of
-    // the persisted list, running the change handlers as a user's change would (the zone name does not
-    // run the zone rule), and ends with ButtonOkClick.
-    void readSettings(QSettings& settings);
+    // The settings value as the controls hold it now: what closing would apply, with the program's
+    // options and what the file keeps of the controls (the texts as typed).
+    zorkan::Settings settingsValue() const;
+    // The value as the window last applied it (at start-up, or when it was closed).
+    const zorkan::Settings& appliedSettings() const { return applied_; }
+
+    // Section "circle" of the configuration. restore first publishes the window's creation effects
+    // (status panel 0, navigator visibility), then sets every value the file held, in the order of
+    // the persisted list, running the change handlers as a user's change would (the zone name does
+    // not run the zone rule), and ends with ButtonOkClick.
+    void restore(const zorkan::LoadedSettings& loaded);
+    void readSettings(const zorkan::IniText& file);
     // First start: the computer's zone and the longitude of its principal place, applied as
     // "Закрыть" applies. Returns what was assumed, to tell the user; none (and nothing changes) for a
     // zone the database does not know or one without a place.
     std::optional<QString> takeComputerZone(const QString& zone, const std::optional<zorkan::ZoneLongitude>& longitude);
-    void writeSettings(QSettings& settings) const;
+    void writeSettings(zorkan::IniText& file) const;
 
     // The zone1970.tab text from which a zone's principal place is read; tests replace it.
     std::function<QString()> zoneTable;
@@ -143,14 +150,10 @@ private:
     double appliedZoneMinutes_ = 0.0;  // UTC minus local, as the zone rule or the field last gave it
     zorkan::SignedSpan appliedCorrection_; // the solar correction in force
     zorkan::UtcInstant chartMoment_{0.0};  // the main window's moment, for the total correction
-    struct Applied {
-        zorkan::SessionSettings session;
-        bool buildAtOnce = false;
-        bool warnDateOutOfRange = true;
-        int dayOption = 0;
-        bool hourInDay = false;
-    };
-    Applied applied_; // the settings as the window last applied them
+    // Sets one stored value into its control, as a user's change would.
+    void restoreValue(zorkan::SettingKey key, const zorkan::Settings& value);
+
+    zorkan::Settings applied_; // the settings as the window last applied them
     std::optional<QString> zoneTableText_; // read at the first zone change
     std::optional<zorkan::ZoneLongitude> offered_;
     Clock clock_;

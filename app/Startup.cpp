@@ -101,27 +101,27 @@ ZorkanProgram::~ZorkanProgram() = default;
 
 void ZorkanProgram::start() {
     std::optional<QString> settingsNotice;
-    const std::unique_ptr<QSettings> config = zorkan::openConfig(&settingsNotice);
-    const bool firstStart = !config->contains(QStringLiteral("circle/ComboBoxTZ_Text")) &&
-                            !config->contains(QStringLiteral("circle/MaskEditTZ_Text")) &&
-                            !config->contains(QStringLiteral("circle/MaskEditDolg_Text"));
+    const std::unique_ptr<zorkan::IniText> config = zorkan::openConfig(&settingsNotice);
+    const zorkan::LoadedSettings loaded = zorkan::readSettings(*config, mainChooserTexts());
+    const auto stored = [&](const char* key) { return config->value(zorkan::kCircleSection, key).has_value(); };
+    const bool firstStart = !stored("ComboBoxTZ_Text") && !stored("MaskEditTZ_Text") && !stored("MaskEditDolg_Text");
     // Of the time zones, only the one the settings name (or the computer's, on the first start) is
     // read now; the others when the settings window lists them or is given another name.
     const QString computer = firstStart ? computerZone() : QString();
-    zones_.readOnly((firstStart ? computer : config->value(QStringLiteral("circle/ComboBoxTZ_Text")).toString())
-                        .toStdString());
+    zones_.readOnly(firstStart ? computer.toStdString()
+                               : config->value(zorkan::kCircleSection, "ComboBoxTZ_Text").value_or(std::string()));
 
     // The main window takes the current moment and recomputes without any correction.
     main_ = std::make_unique<TMainForm>(zones_.database(), nullptr, clock_);
     // The application's icon, set by runZorkan, stands for every window; painted here only without it.
     if (QApplication::windowIcon().isNull()) main_->setWindowIcon(zorkanIcon());
-    zorkan::restoreSection(*config, main_.get(), zorkan::kMainSection, zorkan::kMainPersisted);
+    main_->restoreSettings(loaded);
     main_->ZoomRxSpinEditChange();
 
     // The settings window restores its section and applies it, which recomputes with the settings.
     options_ = new TOptionsForm(zones_, main_.get());
     main_->setOptionsForm(options_);
-    options_->readSettings(*config);
+    options_->restore(loaded);
     std::optional<QString> notice;
     if (firstStart) {
         notice = options_->takeComputerZone(computer,
@@ -194,9 +194,11 @@ TInterpritationForm* ZorkanProgram::interpretationForm() {
 
 std::optional<QString> ZorkanProgram::writeSettings() const {
     if (!main_) return std::nullopt;
-    return zorkan::writeConfiguration([this](QSettings& settings) {
-        zorkan::saveSection(settings, main_.get(), zorkan::kMainSection, zorkan::kMainPersisted);
-        if (options_) options_->writeSettings(settings);
+    return zorkan::writeConfiguration([this](zorkan::IniText& file) {
+        zorkan::Settings value = options_ ? options_->settingsValue() : zorkan::Settings{};
+        main_->keepSettings(value);
+        zorkan::writeMainSection(value, mainChooserTexts(), file);
+        if (options_) zorkan::writeCircleSection(value, file);
     });
 }
 

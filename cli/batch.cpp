@@ -108,8 +108,8 @@ BatchInput::~BatchInput() {
 std::variant<RecomputeResult, std::string> recomputeRun(const CalendarRun& run, ChartSession& session) {
     if (run.settingsError) return std::string(kCorrectionRefusal);
     session.setMoment(run.date, run.time);
-    session.setFamilyItem(run.familyItem);
-    session.setSettings(run.settings);
+    session.setFamilyItem(run.settings.familyItem);
+    session.setSettings(run.settings.session);
     session.startAfresh();
     RecomputeResult result = session.recompute();
     if (result.error) return commandLineRefusalText(result);

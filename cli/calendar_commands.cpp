@@ -85,17 +85,16 @@ int calendarBody(const Args& args) {
     key("term_index", std::to_string(s.termIndex.value()));
     key("term_name", std::string(nameOf(s.termIndex).chinese));
     key("term_start_utc", formatDateTime(s.termStart.days));
-    key("status0", correctionStatusText(run.settings.solarTime));
+    key("status0", correctionStatusText(run.settings.session.solarTime));
     key("status2", p.pillarsText.value_or(""));
-    key("family", std::to_string(run.familyItem));
+    key("family", std::to_string(run.settings.familyItem));
     key("yuan", s.yuan && p.yuan ? std::to_string(s.yuan->value()) : "none");
     key("ju", p.juChooserItem ? juText(s.ju) : "none");
     key("ju_item", p.juChooserItem ? std::to_string(*p.juChooserItem) : "none");
     key("working_pillar", p.pillarChooserItem ? pillarText(JiaZi(*p.pillarChooserItem)) : "none");
     key("solar_time_kind", s.equationOfTime ? "true" : "mean");
     key("equation_of_time", s.equationOfTime ? equationOfTimeText(*s.equationOfTime) : "none");
-    // The lunar date of the solar day, the day whose pillar the chart shows.
-    const std::optional<LunarDate> lunar = lunarDateOf(s.solarDayDate);
+    const std::optional<LunarDate> lunar = outcome->session.lunarDate();
     key("lunar_date", lunar ? lunarDateNumbers(*lunar) : "none");
     key("lunar_leap_month", lunar ? (lunar->date.leap ? "yes" : "no") : "none");
     key("lunar_date_chinese", lunar ? lunarDateChinese(*lunar) : "none");

@@ -98,25 +98,34 @@ struct MomentChart {
     std::string status0;
 };
 
-// The chart of a run, in the caller's session; or the message of a refusal, of the calendar or of
-// the build. The choosers (--ju, --pillar, --destiny) come from the options.
-std::variant<MomentChart, std::string> chartOf(const Options& o, CalendarRun run, ChartSession& session) {
+// The one path of every form to a chart: the run recomputed in the caller's session (its term
+// crossings kept from moment to moment) and the build with the choosers of the settings value
+// (--ju, --pillar, --destiny, or what the recomputation published). The message of a calendar
+// refusal, or the chart, built or refused.
+std::variant<MomentChart, std::string> momentChart(CalendarRun run, ChartSession& session) {
     MomentChart m;
     m.run = std::move(run);
     auto calendar = recomputeRun(m.run, session);
     if (auto* message = std::get_if<std::string>(&calendar)) return *message;
     m.calendar = std::move(std::get<RecomputeResult>(calendar));
-    m.built = session.build(choicesFrom(o, m.calendar));
-    const CalendarPublication& published = m.calendar.publish;
-    m.status0 = statusPanel0Text(m.built, m.run.settings.solarTime);
-    if (!m.built.built) return "chart not built: " + buildRefusalText(m.built.refusal);
+    m.built = session.build(m.run.settings.choicesAfter(m.calendar));
+    m.status0 = statusPanel0Text(m.built, m.run.settings.session.solarTime);
     return m;
+}
+
+std::string buildRefusalMessage(const MomentChart& m) { return "chart not built: " + buildRefusalText(m.built.refusal); }
+
+// The same for the forms that print nothing of a refused chart: a refused build is a message too.
+std::variant<MomentChart, std::string> chartOf(CalendarRun run, ChartSession& session) {
+    auto chart = momentChart(std::move(run), session);
+    if (const auto* m = std::get_if<MomentChart>(&chart); m && !m->built.built) return buildRefusalMessage(*m);
+    return chart;
 }
 
 // The caption a saved chart carries.
 document::StyledText captionOf(const MomentChart& m) {
-    return formations::chartCaption(formations::captionOfChart(m.run.date, m.run.time, m.run.settings,
-                                                                m.run.familyItem, m.calendar.state, m.built.chart));
+    return formations::chartCaption(formations::captionOfChart(m.run.date, m.run.time, m.run.settings.session,
+                                                                m.run.settings.familyItem, m.calendar.state, m.built.chart));
 }
 
 // What a built chart prints, the one rendering of every form (a single chart, --json, each chart
@@ -169,7 +178,7 @@ int chartsOfMoments(const Options& given) {
     BatchOutput standardOutput;
     const auto eachChart = [&](ChartFileStream* file) -> bool {
         while (const std::optional<Moment> moment = reader.next()) {
-            auto chart = chartOf(given, choices.at(moment->date, moment->time), session);
+            auto chart = chartOf(choices.at(moment->date, moment->time), session);
             if (auto* message = std::get_if<std::string>(&chart)) {
                 reportRefusal("line " + std::to_string(moment->line) + ", " + moment->text, *message);
                 return false;
@@ -208,43 +217,27 @@ bool saveChart(const Options& o, const MomentChart& m, const std::string& path) 
     return saved.ok;
 }
 
-// --json for one moment: a refusal goes to standard error, and nothing is written.
-int chartAsJson(const Options& o) {
-    const std::shared_ptr<const TzDatabase> tz = loadZoneOfOptions(o);
-    ChartSession session(*tz);
-    auto chart = chartOf(o, calendarRunFromOptions(o, tz), session);
-    if (auto* message = std::get_if<std::string>(&chart)) return refuse(*message);
-    const MomentChart& m = std::get<MomentChart>(chart);
-    if (auto path = o.value("output")) {
-        if (!saveChart(o, m, *path)) return 1;
-    }
-    return BatchOutput().write(renderedChart(o, m)) ? 0 : 1;
-}
-
 int chartBody(const Args& args) {
     const Options o(args, chartDescription());
     questionFrom(o); // an unknown question or season is a bad argument before any work
     seasonFrom(o);
     if (o.has("json") && o.has("colour")) throw UsageError("--colour colours the text chart, not --json");
     if (o.has("moments")) return chartsOfMoments(o);
-    if (o.has("json")) return chartAsJson(o);
-    const auto outcome = recomputeFromOptions(o);
-    if (!outcome) return 1;
-    const CalendarRun& run = outcome->run;
-    const RecomputeResult& calendar = outcome->result;
-    const CalendarPublication& published = calendar.publish;
-
-    MomentChart m{run, calendar, outcome->session.build(choicesFrom(o, calendar)), {}};
-    m.status0 = statusPanel0Text(m.built, run.settings.solarTime);
+    const std::shared_ptr<const TzDatabase> tz = loadZoneOfOptions(o);
+    ChartSession session(*tz);
+    auto chart = momentChart(calendarRunFromOptions(o, tz), session);
+    if (auto* message = std::get_if<std::string>(&chart)) return refuse(*message);
+    const MomentChart& m = std::get<MomentChart>(chart);
     if (m.built.built) {
         if (auto path = o.value("output")) {
             if (!saveChart(o, m, *path)) return 1;
         }
         return BatchOutput().write(renderedChart(o, m)) ? 0 : 1;
     }
-    // A refused build writes no file (the one named keeps what it held) and leaves the view as it
-    // was: at a fresh start, the empty grid.
-    printError("chart not built: " + buildRefusalText(m.built.refusal));
+    // A refused build writes no file (the one named keeps what it held). --json prints nothing;
+    // the text leaves the view as it was: at a fresh start, the empty grid.
+    if (o.has("json")) return refuse(buildRefusalMessage(m));
+    printError(buildRefusalMessage(m));
     if (!o.has("formations") && !o.has("stem-pairs") && !o.has("palace-states")) {
         if (o.has("colour")) {
             printColoured(ChartGrid::emptyTemplate(), std::cout);

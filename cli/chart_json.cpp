@@ -150,7 +150,7 @@ json calendarJson(const CalendarRun& run, const RecomputeResult& calendar) {
     const SolarTermName& term = nameOf(s.termIndex);
     json out = {
         {"civil_time", formatDateTime(s.civilTime.days)},
-        {"zone", textOrNull(run.settings.solarTime.zoneName)},
+        {"zone", textOrNull(run.settings.session.solarTime.zoneName)},
         {"zone_offset_minutes", s.zoneOffsetMinutes},
         {"longitude_offset", spanText(s.longitudeOffset)},
         {"solar_correction", spanText(s.solarCorrection)},
@@ -158,7 +158,7 @@ json calendarJson(const CalendarRun& run, const RecomputeResult& calendar) {
         {"solar_time", formatDateTime(s.solarTime.days)},
         {"solar_day", formatDate(s.solarDayDate)},
         {"solar_year", s.solarYear},
-        {"exact_terms", run.settings.termClock == TermClock::DynamicalTime},
+        {"exact_terms", run.settings.session.termClock == TermClock::DynamicalTime},
         {"pillars",
          {{"hour", pillarJson(pillars.hour)},
           {"day", pillarJson(pillars.day)},
@@ -169,7 +169,7 @@ json calendarJson(const CalendarRun& run, const RecomputeResult& calendar) {
           {"name", std::string(term.chinese)},
           {"start_utc", formatDateTime(s.termStart.days)},
           {"start_civil", p.termStartCivil ? json(formatDateTime(p.termStartCivil->days)) : json(nullptr)}}},
-        {"family", familyJson(run.familyItem)},
+        {"family", familyJson(run.settings.familyItem)},
         // What the recomputation chose for the family; a value it did not publish is not this moment's.
         {"yuan", s.yuan && p.yuan
                      ? json{{"index", s.yuan->value()}, {"name", kYuanNames.at(static_cast<size_t>(s.yuan->value() - 1))}}

@@ -19,15 +19,6 @@ const OptionTable& chartOptionTable() {
     return kTable;
 }
 
-ChartChoices choicesFrom(const Options& o, const RecomputeResult& calendar) {
-    const ChartChoices published = ChartSession::chosenAfter(calendar, ChartChoices{});
-    ChartChoices choices;
-    choices.pillarItem = o.integer("pillar", published.pillarItem, 0, 60);
-    choices.juItem = o.integer("ju", published.juItem, 0, 18);
-    choices.destinyItem = o.integer("destiny", 0, 0, 60);
-    return choices;
-}
-
 std::string buildRefusalText(BuildRefusal refusal) {
     switch (refusal) {
     case BuildRefusal::NoDayPillar:

@@ -8,12 +8,9 @@
 
 namespace zorkan::cli {
 
-// The calendar options, the choosers --ju, --pillar, --destiny and the ring flags (chart_output.h).
+// The calendar options, the choosers --ju, --pillar, --destiny and the ring flags (chart_output.h),
+// all read into the settings value by calendarChoicesFromOptions.
 const OptionTable& chartOptionTable();
-
-// The choosers of a fresh start after the recomputation: what it published, unless --ju or
-// --pillar pick another item; the destiny year as given.
-ChartChoices choicesFrom(const Options& o, const RecomputeResult& calendar);
 
 // Why a build was refused, in the command line's words (naming the option that would help).
 std::string buildRefusalText(BuildRefusal refusal);

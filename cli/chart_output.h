@@ -6,7 +6,7 @@
 
 #include "chart/grid.h"
 #include "chart/ring_options.h"
-#include "cli/options.h"
+#include "cli/option_table.h"
 #include "document/styled_text.h"
 
 namespace zorkan::cli {

@@ -107,8 +107,8 @@ int daysInOneRun(const Options& given) {
                 reportRefusal(label, kCorrectionRefusal);
                 return false;
             }
-            session.setFamilyItem(run.familyItem);
-            session.setSettings(run.settings);
+            session.setFamilyItem(run.settings.familyItem);
+            session.setSettings(run.settings.session);
             session.startAfresh();
             const DayChartsResult day = session.dayCharts(run.date, destiny, skipped);
             if (day.error) {
@@ -128,7 +128,7 @@ int daysInOneRun(const Options& given) {
             }
             const std::vector<document::StyledText> captions =
                 json ? std::vector<document::StyledText>{}
-                     : formations::dayChartCaptions(day, run.date, run.settings, run.familyItem);
+                     : formations::dayChartCaptions(day, run.date, run.settings.session, run.settings.familyItem);
             for (size_t k = 0; k < day.grids.size(); ++k) {
                 bool written = true;
                 if (json) {
@@ -187,7 +187,7 @@ int dayBody(const Args& args) {
     const DayChartsResult day = session.dayCharts(run.date, o.integer("destiny", 0, 0, 60));
     if (day.error) return refuse(commandLineRefusalText(day.rangeRefusal, day.error));
     if (auto path = o.value("output"))
-        return writeCharts(day.grids, formations::dayChartCaptions(day, run.date, run.settings, run.familyItem), *path) ? 0 : 1;
+        return writeCharts(day.grids, formations::dayChartCaptions(day, run.date, run.settings.session, run.settings.familyItem), *path) ? 0 : 1;
     for (const ChartGrid& grid : day.grids) {
         for (const std::string& line : grid.lines()) {
             if (!emitLine(line)) return 1;

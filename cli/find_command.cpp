@@ -93,8 +93,8 @@ int rankBody(const Options& o, const CalendarRun& run, const CivilDate& from, co
     for (const char* other : {"formation", "door", "star", "deity", "not-void", "no-menpo"})
         if (o.has(other)) throw UsageError(std::string("--question scores the use palaces; it takes no --") + other);
     RankRequest request;
-    request.settings.familyItem = run.familyItem;
-    request.settings.session = run.settings;
+    request.settings.familyItem = run.settings.familyItem;
+    request.settings.session = run.settings.session;
     request.from = from;
     request.to = to;
     request.question = &question;
@@ -147,8 +147,8 @@ int findBody(const Args& args) {
     // The calendar run as the chart command forms it, at the first moment of the range.
     const CalendarRun run = calendarChoicesFromOptions(o, loadZoneOfOptions(o)).at(*from, TimeOfDay{0, 0, 0, 0});
     if (run.settingsError) return refuse(kCorrectionRefusal);
-    request.settings.familyItem = run.familyItem;
-    request.settings.session = run.settings;
+    request.settings.familyItem = run.settings.familyItem;
+    request.settings.session = run.settings.session;
     if (question) return rankBody(o, run, *from, *to, *question);
 
     SearchCallbacks callbacks;

@@ -205,7 +205,7 @@ int interpretAsJson(const Options& o) {
     auto calendar = recomputeRun(run, session);
     if (auto* message = std::get_if<std::string>(&calendar)) return refuse(*message);
     const RecomputeResult& dayCalendar = std::get<RecomputeResult>(calendar);
-    const ChartChoices choices = choicesFrom(o, dayCalendar);
+    const ChartChoices choices = run.settings.choicesAfter(dayCalendar);
     const BuildResult built = session.build(choices);
     if (!built.built) return refuse("chart not built: " + buildRefusalText(built.refusal));
     ChartReading reading;
@@ -237,7 +237,7 @@ int interpretAsJson(const Options& o) {
         if (hour.calendar.error) return refuse(commandLineRefusalText(hour.calendar));
         if (!hour.build.built) return refuse("hour chart not built: " + buildRefusalText(hour.build.refusal));
         CalendarRun hourRun = run;
-        hourRun.familyItem = static_cast<int>(hour.family);
+        hourRun.settings.familyItem = static_cast<int>(hour.family);
         record["hour"] = chartRecordJson(hourRun, hour.calendar, *hour.build.chart);
         blocks = dayBlocks(built.grid.chars(), hour.build.grid.chars(), o.has("with-hour"), files);
         hourLines = hour.build.grid.lines();
@@ -272,7 +272,7 @@ int interpretBody(const Args& args) {
     if (!outcome) return 1;
     ChartSession& session = outcome->session;
     const std::string folder = dataFolderOf(o);
-    const ChartChoices choices = choicesFrom(o, outcome->result);
+    const ChartChoices choices = outcome->run.settings.choicesAfter(outcome->result);
     bool refused = false;
     const BuildResult built = session.build(choices);
     std::vector<std::string> lead;

@@ -1,15 +1,13 @@
-// Restoring the settings window from any "calc.conf": the damage check, Qt's INI reader and the
-// restore with its change handlers and the apply step, offscreen. Message boxes the handlers show
+// Restoring the settings window from any "calc.conf": the damage check, the INI reader, the
+// settings value read from it, the restore with its change handlers and the apply step, offscreen.
+// What is written back reads back the same. Message boxes the handlers show
 // (a correction of a day or more) are dismissed as soon as they appear.
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +33,6 @@ public:
 struct Environment {
     std::unique_ptr<QApplication> app;
     zorkan::TzDatabase tz;
-    QTemporaryDir folder;
     DismissMessageBoxes dismiss;
 };
 Environment* environment = nullptr;
@@ -54,22 +51,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     (void)zorkan::isDamagedConfigText(bytes);
-    // A new path every time: QSettings keeps the files it parsed in a cache keyed by path.
-    static int run = 0;
-    const QString path = environment->folder.filePath(QString("calc-%1.conf").arg(++run));
+    const zorkan::IniText file = zorkan::IniText::parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) return 0;
-        file.write(bytes);
-    }
-    {
-        QSettings settings(path, QSettings::IniFormat);
         TOptionsForm form(environment->tz);
         form.setClock([] { return QDateTime(QDate(2024, 6, 15), QTime(12, 0), Qt::UTC); });
-        form.readSettings(settings);
+        form.readSettings(file);
         (void)form.sessionSettings();
         (void)form.ringOptions();
+        // What the window writes reads back as the values it wrote.
+        zorkan::IniText written;
+        form.writeSettings(written);
+        const zorkan::IniText reread = zorkan::IniText::parse(written.text());
+        if (reread.damaged()) __builtin_trap();
+        for (const zorkan::SettingEntry& e : zorkan::circleEntries())
+            if (reread.value(e.section, e.name) != written.value(e.section, e.name)) __builtin_trap();
     }
-    QFile::remove(path);
     return 0;
 }

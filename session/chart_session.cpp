@@ -129,6 +129,12 @@ void ChartSession::learnSteadySpans() {
     if (!termKnown) steady_.term = terms_.termSpan(state_.utcInstant, input_.termClock);
 }
 
+std::optional<LunarDate> ChartSession::lunarDate() const {
+    if (!lunar_ || !(lunar_->solarDay == state_.solarDayDate))
+        lunar_ = LunarOfDay{state_.solarDayDate, lunarDateOf(state_.solarDayDate)};
+    return lunar_->lunar;
+}
+
 bool ChartSession::returnToAcceptedMoment() {
     if (!accepted_) return false;
     const bool same = accepted_->date == date_ && accepted_->time.hour == time_.hour &&
@@ -164,6 +170,13 @@ std::optional<Chart> ChartSession::layout(const ChartChoices& choices) const {
 std::optional<Chart> ChartSession::layout(const ChartChoices& choices, DayIndex day, SolarTerm term) const {
     return layoutChart(requestFor(choices, day, term)).chart;
 }
+
+bool ChartSession::choosePillar(ChartGrid& grid, int pillarItem, int destinyItem) const {
+    return applyPillarChange(grid, family().value_or(ChartFamily::ChaiBu), pillarItem,
+                             pillarsText(state_.dayIndex, state_.monthJiaZi, state_.yearJiaZi), destinyItem);
+}
+
+void ChartSession::chooseDestiny(ChartGrid& grid, int destinyItem) { applyDestinyYear(grid, destinyItem); }
 
 ChartChoices ChartSession::chosenAfter(const RecomputeResult& calendar, ChartChoices shown) {
     shown.pillarItem = calendar.publish.pillarChooserItem.value_or(shown.pillarItem);

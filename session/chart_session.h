@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/calendar_state.h"
+#include "calendar/lunar_date.h"
 #include "calendar/solar_terms.h"
 #include "calendar/solar_time.h"
 #include "chart/build.h"
@@ -94,6 +95,12 @@ public:
 
     const TzDatabase& tz() const { return *tz_; }
 
+    // A new item of the working-pillar chooser on the chart shown: the family's header writes, with
+    // the pillars of the moment recomputed last. Item 0 writes nothing and gives false.
+    bool choosePillar(ChartGrid& grid, int pillarItem, int destinyItem) const;
+    // A new destiny year (0 none, 1..60) on the chart shown.
+    static void chooseDestiny(ChartGrid& grid, int destinyItem);
+
     // The chosen moment (a date and a wall-clock time of day) and family item.
     void setMoment(CivilDate date, TimeOfDay time);
     void setFamilyItem(int item);
@@ -124,6 +131,10 @@ public:
     // the state it would leave; none, and nothing changed, when it does not decide it (then set the
     // moment and recompute). The session's date and time are not moved.
     std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute);
+    // The lunar date of the solar day of the last recomputation (the day whose pillar the chart
+    // shows), for every face that shows it; worked out once for a day, however often it is asked.
+    std::optional<LunarDate> lunarDate() const;
+
     // True while the last recomputation refused its moment (a wall-clock time the zone skips, a
     // date out of range): the state then matches no moment and a build refuses.
     bool momentRefused() const { return refusal_.has_value(); }
@@ -178,6 +189,11 @@ private:
         TimeOfDay time;
     };
     std::optional<Moment> accepted_; // the moment of the last recomputation without a refusal
+    struct LunarOfDay {
+        CivilDate solarDay;
+        std::optional<LunarDate> lunar;
+    };
+    mutable std::optional<LunarOfDay> lunar_; // the last lunar date asked for
     // The crossings found so far: stepping through time then asks the Sun almost nothing.
     TermCrossingCache terms_;
     // What recomputations without texts (a search) learned about the zone's offset and the term

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,8 +33,15 @@ namespace {
 // Every persisted value of a window, as it would be written.
 std::map<QString, QString> persistedValues(const TOptionsForm& form) {
     QTemporaryDir dir;
+    IniText text;
+    form.writeSettings(text);
+    {
+        QFile file(dir.filePath("snapshot.conf"));
+        if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the snapshot");
+        file.write(QByteArray::fromStdString(text.text()));
+    }
+    // Read back as Qt reads an INI file: what is written is what QSettings gives.
     QSettings settings(dir.filePath("snapshot.conf"), QSettings::IniFormat);
-    form.writeSettings(settings);
     std::map<QString, QString> values;
     for (const QString& key : settings.allKeys()) values[key] = settings.value(key).toString();
     return values;
@@ -96,7 +104,7 @@ class OptionsTest : public QObject {
     }
 
     void saveWindow(const Window& w) {
-        const auto error = writeConfiguration([&](QSettings& s) { w.form->writeSettings(s); });
+        const auto error = writeConfiguration([&](IniText& s) { w.form->writeSettings(s); });
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
     }
 

@@ -1,6 +1,7 @@
-// The generic persistence of "calc.conf": keys and value formats, restoring a window's section as
-// the main window uses it, and writing the file at exit (damaged, foreign and unwritable files).
+// "calc.conf" as a file: keys and value formats, restoring the main window's section, and writing
+// the file at exit (damaged, foreign and unwritable files).
 #include <QComboBox>
+#include <QSettings>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -11,32 +12,26 @@
 
 #include <sys/stat.h>
 
+#include "app/MainUnit.h"
 #include "app/SettingsStore.h"
+#include "calendar/tzdb.h"
 
 using namespace zorkan;
 
 namespace {
 
-// A stand-in for the main window's persisted controls, named as the main window names them.
-struct MainWindowLike {
-    QWidget window;
-    QComboBox* type = new QComboBox(&window);
-    QComboBox* destiny = new QComboBox(&window);
-    QSpinBox* zoom = new QSpinBox(&window);
+// The texts of the main window's choosers in a shorter list, as the file names the items.
+const ChooserTexts kTexts{{"拆补法", "太乙法", "月家法"}, {"Судьба по году", "甲子 戊", "乙丑"}};
 
-    MainWindowLike() {
-        window.setObjectName("MainForm");
-        window.setProperty(kPositionProperty, "poDesktopCenter");
-        type->setObjectName("TypeComboBox");
-        type->addItems({"拆补法", "太乙法", "月家法"});
-        destiny->setObjectName("YueMinComboBox");
-        destiny->setEditable(true);
-        destiny->addItems({"Судьба по году", "甲子 戊", "乙丑"});
-        zoom->setObjectName("ZoomRxSpinEdit");
-        zoom->setRange(1, 1000);
-        zoom->setValue(100);
-    }
-};
+// The value the main window's section holds, after reading the file.
+LoadedSettings readMainSection(const ChooserTexts& texts = kTexts) {
+    auto file = openConfig();
+    return readSettings(*file, texts);
+}
+
+std::optional<QString> writeMainSectionOf(const Settings& value) {
+    return writeConfiguration([&](IniText& file) { writeMainSection(value, kTexts, file); });
+}
 
 QString fileText() {
     QFile file(configFilePath());
@@ -77,45 +72,59 @@ private slots:
     }
 
     void propertiesGroupedByComponent() {
-        const auto list = persistedProperties("A.Checked;B.Text;Position;A.Enabled;B.Color");
-        QStringList keys;
-        for (const auto& p : list) keys << p.component + "." + p.property;
-        QCOMPARE(keys, QStringList({"A.Checked", "A.Enabled", "B.Text", "B.Color", ".Position"}));
         // The settings window's list: 31 properties, the exact-terms, true-solar-time and
-        // build-at-once options, the zone name restored last.
-        const auto circle = persistedProperties(kCirclePersisted);
+        // build-at-once options, the zone name restored last but the place.
+        const auto& circle = circleEntries();
         QCOMPARE(int(circle.size()), 35);
-        QCOMPARE(circle.back().component, QString("EditPlace"));
-        QCOMPARE(circle[9].component + "." + circle[9].property, QString("EditSunTimeDeltaSign.Color"));
-        QCOMPARE(circle[11].component + "." + circle[11].property, QString("EditSunTimeDeltaSign.Text"));
+        QCOMPARE(QString(circle.back().name), QString("EditPlace_Text"));
+        QCOMPARE(QString(circle[9].name), QString("EditSunTimeDeltaSign_Color"));
+        QCOMPARE(QString(circle[11].name), QString("EditSunTimeDeltaSign_Text"));
+        QCOMPARE(QString(circle[33].name), QString("ComboBoxTZ_Text"));
+        QStringList main;
+        for (const SettingEntry& e : mainEntries()) main << e.name;
+        QCOMPARE(main, QStringList({"MainForm_Position", "YueMinComboBox_Text", "ZoomRxSpinEdit_Value", "TypeComboBox_Text"}));
     }
 
     void mainSectionRoundTrip() {
-        MainWindowLike saved;
-        saved.type->setCurrentIndex(2);
-        saved.destiny->setEditText("甲子 戊");
-        saved.zoom->setValue(120);
-        const auto error = writeConfiguration(
-            [&](QSettings& s) { saveSection(s, &saved.window, kMainSection, kMainPersisted); });
+        Settings saved;
+        saved.familyItem = 2;
+        saved.destinyItem = 1;
+        saved.controls.zoomPercent = 120;
+        const auto error = writeMainSectionOf(saved);
         QVERIFY(!error);
         const QStringList lines = fileText().split('\n');
         for (const char* line : {"[Main]", "MainForm_Position=poDesktopCenter", "ZoomRxSpinEdit_Value=120",
                                  "TypeComboBox_Text=月家法", "YueMinComboBox_Text=甲子 戊"})
             QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
 
-        MainWindowLike restored;
-        restored.window.setProperty(kPositionProperty, "poDesigned");
-        QSignalSpy typeChanged(restored.type, &QComboBox::currentIndexChanged);
-        QSignalSpy destinyChanged(restored.destiny, &QComboBox::currentTextChanged);
-        QSignalSpy zoomChanged(restored.zoom, &QSpinBox::valueChanged);
-        auto settings = openConfig();
-        restoreSection(*settings, &restored.window, kMainSection, kMainPersisted);
-        QCOMPARE(restored.type->currentIndex(), 2);
-        QCOMPARE(restored.destiny->currentIndex(), 1);
-        QCOMPARE(restored.destiny->currentText(), QString("甲子 戊"));
-        QCOMPARE(restored.zoom->value(), 120);
-        QCOMPARE(restored.window.property(kPositionProperty).toString(), QString("poDesktopCenter"));
-        // The two texts select their items silently; a changed zoom runs the zoom rule.
+        Settings base;
+        base.controls.mainPosition = "poDesigned";
+        auto file = openConfig();
+        const LoadedSettings restored = readSettings(*file, kTexts, base);
+        QCOMPARE(restored.value.familyItem, 2);
+        QCOMPARE(restored.value.destinyItem, 1);
+        QCOMPARE(restored.value.controls.zoomPercent, 120.0);
+        QCOMPARE(QString::fromStdString(restored.value.controls.mainPosition), QString("poDesktopCenter"));
+
+        // In the main window the two texts select their items silently; a changed zoom runs the
+        // zoom rule.
+        Settings real;
+        real.familyItem = 2;
+        real.destinyItem = 1;
+        real.controls.zoomPercent = 120;
+        QVERIFY(!writeConfiguration([&](IniText& f) { writeMainSection(real, mainChooserTexts(), f); }));
+        const TzDatabase tz;
+        TMainForm window(tz);
+        window.setProperty(kPositionProperty, "poDesigned");
+        QSignalSpy typeChanged(window.familyChooser(), &QComboBox::currentIndexChanged);
+        QSignalSpy destinyChanged(window.destinyChooser(), &QComboBox::currentTextChanged);
+        QSignalSpy zoomChanged(window.zoomField(), &QSpinBox::valueChanged);
+        auto again = openConfig();
+        window.restoreSettings(readSettings(*again, mainChooserTexts()));
+        QCOMPARE(window.familyChooser()->currentIndex(), 2);
+        QCOMPARE(window.destinyChooser()->currentIndex(), 1);
+        QCOMPARE(window.zoomField()->value(), 120);
+        QCOMPARE(window.property(kPositionProperty).toString(), QString("poDesktopCenter"));
         QCOMPARE(typeChanged.count(), 0);
         QCOMPARE(destinyChanged.count(), 0);
         QCOMPARE(zoomChanged.count(), 1);
@@ -140,20 +149,16 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, zoom);
         writeFileText(content);
-        MainWindowLike w;
-        auto settings = openConfig();
-        restoreSection(*settings, &w.window, kMainSection, kMainPersisted);
-        QCOMPARE(w.type->currentIndex(), type);
-        QCOMPARE(w.zoom->value(), zoom);
+        const LoadedSettings loaded = readMainSection();
+        QCOMPARE(loaded.value.familyItem, type);
+        // The zoom field takes 1 % and more: a smaller stored zoom leaves the design value.
+        const long stored = std::lround(loaded.value.controls.zoomPercent);
+        QCOMPARE(loaded.has(SettingKey::Zoom) && stored >= 1 ? int(stored) : 100, zoom);
     }
 
     void writeKeepsOtherSections() {
         writeFileText("[Main]\nZoomRxSpinEdit_Value=80\n[Interpretation]\nFont=SimHei\n");
-        QWidget window;
-        window.setObjectName("OptionsForm");
-        auto* edit = new QLineEdit("37.37", &window);
-        edit->setObjectName("MaskEditDolg");
-        QVERIFY(!writeConfiguration([&](QSettings& s) { saveSection(s, &window, kCircleSection, "MaskEditDolg.Text"); }));
+        QVERIFY(!writeConfiguration([&](IniText& file) { file.set(kCircleSection, "MaskEditDolg_Text", "37.37"); }));
         QSettings settings(configFilePath(), QSettings::IniFormat);
         QCOMPARE(settings.value("Main/ZoomRxSpinEdit_Value").toString(), QString("80"));
         QCOMPARE(settings.value("Interpretation/Font").toString(), QString("SimHei"));
@@ -162,8 +167,7 @@ private slots:
 
     void writeReplacesADamagedFile() {
         writeFileText("[circle\n\x01garbage=\n");
-        MainWindowLike w;
-        QVERIFY(!writeConfiguration([&](QSettings& s) { saveSection(s, &w.window, kMainSection, kMainPersisted); }));
+        QVERIFY(!writeMainSectionOf(Settings{}));
         QSettings settings(configFilePath(), QSettings::IniFormat);
         QCOMPARE(settings.status(), QSettings::NoError);
         QCOMPARE(settings.allKeys().size(), 4);
@@ -191,16 +195,15 @@ private slots:
         const auto settings = openConfig(&notice);
         QVERIFY(notice.has_value());
         QVERIFY2(notice->contains(configFilePath() + ".damaged"), qPrintable(*notice));
-        QVERIFY(settings->allKeys().isEmpty());
-        MainWindowLike w;
-        w.zoom->setValue(90);
-        restoreSection(*settings, &w.window, kMainSection, kMainPersisted);
-        QCOMPARE(w.zoom->value(), 90);
+        QVERIFY(settings->text().empty());
+        QVERIFY(!readSettings(*settings, kTexts).has(SettingKey::Zoom));
+        Settings w;
+        w.controls.zoomPercent = 90;
         const QFileInfo copy(configFilePath() + ".damaged");
         QVERIFY(copy.exists() || copy.isSymLink());
         if (!fifo) QCOMPARE(copy.size(), big.size()); // the user's file is kept whole
         // At exit a clean file takes its place.
-        QVERIFY(!writeConfiguration([&](QSettings& s) { saveSection(s, &w.window, kMainSection, kMainPersisted); }));
+        QVERIFY(!writeMainSectionOf(w));
         QVERIFY(QFileInfo(configFilePath()).isFile());
         QVERIFY(fileText().contains("ZoomRxSpinEdit_Value=90"));
         // A usable file is left alone and nothing is said.
@@ -233,14 +236,11 @@ private slots:
             QFile blocker(folder);
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
-        MainWindowLike main;
-        QWidget options;
-        options.setObjectName("OptionsForm");
         int sectionsWritten = 0;
-        const auto error = writeConfiguration([&](QSettings& s) {
-            saveSection(s, &main.window, kMainSection, kMainPersisted);
+        const auto error = writeConfiguration([&](IniText& file) {
+            writeMainSection(Settings{}, kTexts, file);
             ++sectionsWritten;
-            saveSection(s, &options, kCircleSection, kCirclePersisted);
+            writeCircleSection(Settings{}, file);
             ++sectionsWritten;
         });
         QCOMPARE(sectionsWritten, 2);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/tzdb.h"
+#include "chart/build.h"
 
 namespace zorkan {
 namespace {
@@ -160,6 +161,35 @@ TEST(ChartSession, TurningToTheHourFamilyBuildsThatFamilysChart) {
     ASSERT_TRUE(hour.build.built);
     EXPECT_TRUE(hour.build.grid ==
                 chartAt(CivilDate{2024, 3, 14}, TimeOfDay{9, 5, 0, 0}, static_cast<int>(ChartFamily::YinPan)));
+}
+
+} // namespace
+} // namespace zorkan
+
+namespace zorkan {
+namespace {
+
+// Choosing a pillar writes the family's header with the pillars of the moment, as the window's
+// status panel 2 shows them after the recomputation; the session needs no label text for that.
+TEST(SessionChoosers, PillarWritesTheMomentsPillars) {
+    for (const int family : {0, 1, 3}) {
+        SCOPED_TRACE(family);
+        ChartSession session = sessionAt(CivilDate{2021, 2, 12}, TimeOfDay{10, 0, 0, 0}, family);
+        const RecomputeResult calendar = session.recompute();
+        ASSERT_TRUE(calendar.publish.pillarsText);
+        const BuildResult built = session.build(ChartSession::chosenAfter(calendar, {}));
+        ASSERT_TRUE(built.built);
+        ChartGrid chosen = built.grid;
+        ChartGrid expected = built.grid;
+        ASSERT_TRUE(session.choosePillar(chosen, 38, 12));
+        ASSERT_TRUE(applyPillarChange(expected, *chartFamilyFromItem(family), 38, *calendar.publish.pillarsText, 12));
+        EXPECT_TRUE(chosen == expected);
+        EXPECT_FALSE(chosen == built.grid);
+        // Item 0 chooses nothing.
+        ChartGrid unchanged = built.grid;
+        EXPECT_FALSE(session.choosePillar(unchanged, 0, 12));
+        EXPECT_TRUE(unchanged == built.grid);
+    }
 }
 
 } // namespace
