@@ -78,4 +78,19 @@ void BM_SearchYears(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchYears)->Arg(1)->Arg(100)->ArgName("years")->Unit(benchmark::kMillisecond);
 
+// The search's calendar for one double hour after another (the moment and its chart's key, no
+// chart), as the search steps: within the zone's offset and the term the calendar is arithmetic.
+void BM_SearchDoubleHourStep(benchmark::State& state) {
+    const TzDatabase tz = TzDatabase::loadZone(ZORKAN_STAGED_TZDATA_DIR, "Europe/Moscow");
+    ChartSettings settings = moscowRequest(2000, 1).settings;
+    settings.familyItem = static_cast<int>(state.range(0));
+    MomentCharts charts(settings, tz);
+    CivilMinute minute = civilMinuteOf({2000, 1, 1});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(charts.momentAt(minute));
+        minute += 120;
+    }
+}
+BENCHMARK(BM_SearchDoubleHourStep)->DenseRange(0, 7);
+
 } // namespace

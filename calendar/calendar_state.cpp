@@ -41,7 +41,8 @@ std::optional<CivilTimeRefusal> convertCivilTime(const RecomputeInput& in, const
         return std::nullopt;
     }
     const SolarTimeSettings& set = in.settings;
-    if (tz.exists(set.zoneName)) {
+    const LocalSpan* span = in.steady && in.steady->zone ? &*in.steady->zone : nullptr;
+    if (span || tz.exists(set.zoneName)) {
         if (!set.manualCorrection && in.longitudeOffset) {
             s.longitudeOffset = *in.longitudeOffset;
         } else if (!set.manualCorrection) {
@@ -51,9 +52,13 @@ std::optional<CivilTimeRefusal> convertCivilTime(const RecomputeInput& in, const
                 s.longitudeOffset = *span;
             }
         }
-        const auto utc = tz.localToUtc(s.civilTime, set.zoneName);
-        if (!valueOf(utc)) return std::get<TzError>(utc);
-        s.utcInstant = *valueOf(utc);
+        if (span && span->covers(s.civilTime) && isComputableDay(s.civilTime.days)) {
+            s.utcInstant = span->utcOf(s.civilTime);
+        } else {
+            const auto utc = tz.localToUtc(s.civilTime, set.zoneName);
+            if (!valueOf(utc)) return std::get<TzError>(utc);
+            s.utcInstant = *valueOf(utc);
+        }
         s.solarTime = set.manualCorrection
                           ? SolarInstant(s.civilTime.days + s.solarCorrection.asDays())
                           : SolarInstant(s.utcInstant.days + s.longitudeOffset.asDays());
@@ -153,7 +158,10 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
     s.hourBranch = hourBranchOf(solar.time);
     pub.pillarChooserItem = s.hourPillar().value();
 
-    const std::optional<TermAt> term = terms.termAt(s.utcInstant, input.termClock);
+    std::optional<TermAt> term;
+    if (input.steady && input.steady->term && input.steady->term->clock == input.termClock)
+        term = termInSpan(s.utcInstant, *input.steady->term);
+    if (!term) term = terms.termAt(s.utcInstant, input.termClock);
     if (!term) return refused(std::move(result), previous, RangeRefusal::InstantOutOfRange);
     const TermAndPillars& tp = term->pillars;
     s.termIndex = tp.term;
@@ -202,6 +210,123 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
         pub.juDerivation = choice.derivation;
     }
     return result;
+}
+
+std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const RecomputeInput& input,
+                                                 SteadySpans& spans, TermCrossingCache& terms, CalendarState& state) {
+    const CalendarState& previous = state; // read until the moment is known, then written
+    constexpr std::int64_t kDayMinutes = 1440;
+    constexpr std::int64_t kMillisecondsPerMinute = 60000;
+    constexpr std::int64_t kMillisecondsPerDay = 86400000;
+    const SolarTimeSettings& set = input.settings;
+    const std::optional<ChartFamily> family = chartFamilyFromItem(input.familyItem);
+    if (!input.settingsWindowExists || set.trueSolarTime || !family || !spans.term || spans.term->clock != input.termClock)
+        return std::nullopt;
+    // The wall clock as encodeDays gives it for the minute's date and time.
+    std::int64_t day = civilMinute / kDayMinutes;
+    std::int64_t ofDay = civilMinute % kDayMinutes;
+    if (ofDay < 0) {
+        ofDay += kDayMinutes;
+        --day;
+    }
+    const CivilInstant civil(static_cast<double>(day) + ofDay * kMillisecondsPerMinute / static_cast<double>(kMillisecondsPerDay));
+    // Inside the supported dates the date is neither moved nor refused.
+    if (!(day >= kFirstSupportedDay && day <= kLastSupportedDay)) return std::nullopt;
+
+    // Civil time to UTC and solar time, as convertCivilTime does.
+    UtcInstant utc;
+    SolarInstant solar;
+    double zoneOffsetMinutes = previous.zoneOffsetMinutes;
+    SignedSpan longitudeOffset = previous.longitudeOffset;
+    if (spans.zone) {
+        if (!spans.zone->covers(civil) || (!set.manualCorrection && !input.longitudeOffset)) return std::nullopt;
+        utc = spans.zone->utcOf(civil);
+        if (!set.manualCorrection) longitudeOffset = *input.longitudeOffset;
+        solar = set.manualCorrection ? SolarInstant(civil.days + previous.solarCorrection.asDays())
+                                     : SolarInstant(utc.days + longitudeOffset.asDays());
+        // A day inside the supported dates keeps the UTC and solar times, less than a day off each,
+        // inside the supported and computable instants; nearer the ends, ask.
+        const bool wellInside = day > kFirstSupportedDay && day < kLastSupportedDay;
+        if (!wellInside && !isComputableDay(solar.days)) return std::nullopt; // the recomputation asks the zone
+        if (!wellInside && (!isSupportedInstant(utc) || !isSupportedInstant(solar))) return std::nullopt;
+    } else {
+        if (!spans.fixedOffset) return std::nullopt; // a zone not yet spanned
+        zoneOffsetMinutes = parseFixedNumber(set.zoneMinutesText).value_or(0.0);
+        solar = SolarInstant(civil.days + previous.solarCorrection.asDays());
+        utc = UtcInstant(civil.days + zoneOffsetMinutes / kMinutesPerDay);
+        if (!isSupportedInstant(utc) || !isSupportedInstant(solar)) return std::nullopt;
+    }
+    const std::optional<TermAt> term = termInSpan(utc, *spans.term);
+    if (!term) return std::nullopt;
+
+    // The solar day and double hour, as split gives them.
+    const std::int64_t solarMs = std::llround(solar.days * static_cast<double>(kMillisecondsPerDay));
+    std::int64_t solarDay = solarMs / kMillisecondsPerDay;
+    std::int64_t solarOfDay = solarMs % kMillisecondsPerDay;
+    if (solarOfDay < 0) {
+        solarOfDay += kMillisecondsPerDay;
+        --solarDay;
+    }
+    const int ms = static_cast<int>(solarOfDay);
+    const TimeOfDay solarClock{ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000};
+    if (solarClock.asDays() >= kTwentyThreeHours) ++solarDay;
+    static const int kDayIndexOfOrigin = dayIndexOf(civilFromDays(0)).value();
+    const DayIndex dayIndex(static_cast<int>(((kDayIndexOfOrigin + solarDay % 60) % 60 + 60) % 60));
+    const Branch hourBranch = hourBranchOf(solarClock);
+
+    YuanJuInput in;
+    in.utc = utc;
+    in.termStart = term->start;
+    in.termClock = input.termClock;
+    in.term = term->pillars.term;
+    in.day = dayIndex;
+    in.year = term->pillars.year;
+    in.solarYear = term->pillars.solarYear;
+    in.month = term->pillars.month;
+    in.hour = hourBranch;
+    in.hourPillar = hourPillarOf(hourBranch, dayIndex);
+    if (spans.lastSolarDay != solarDay) {
+        spans.lastSolarDay = solarDay;
+        spans.lastSolarDate = civilFromDays(solarDay);
+    }
+    in.solarOffsetDays = solar.days - utc.days;
+    in.pillarDay = spans.lastSolarDate;
+    // 拆补法, 太乙法 and the monthly and yearly families choose from the day, term, month and year alone.
+    const bool byDay = *family == ChartFamily::ChaiBu || *family == ChartFamily::TaiYi ||
+                       *family == ChartFamily::Monthly || *family == ChartFamily::Yearly;
+    const SteadySpans::DayChoice* last = spans.lastDayChoice ? &*spans.lastDayChoice : nullptr;
+    std::optional<YuanJuChoice> choice;
+    if (byDay && last && last->familyItem == input.familyItem && last->day == in.day && last->term == in.term &&
+        last->month == in.month && last->year == in.year && last->solarYear == in.solarYear) {
+        choice = last->choice;
+    } else {
+        choice = chooseYuanJu(*family, in, terms);
+        if (!choice) return std::nullopt;
+        if (byDay) spans.lastDayChoice = SteadySpans::DayChoice{input.familyItem, in.day, in.term, in.month, in.year, in.solarYear, *choice};
+    }
+
+    state.civilTime = civil;
+    state.zoneOffsetMinutes = zoneOffsetMinutes;
+    state.longitudeOffset = longitudeOffset;
+    state.utcInstant = utc;
+    state.solarTime = solar;
+    state.equationOfTime.reset();
+    state.solarDayDate = spans.lastSolarDate;
+    state.dayIndex = dayIndex;
+    state.hourBranch = hourBranch;
+    state.termIndex = term->pillars.term;
+    state.yearJiaZi = term->pillars.year;
+    state.solarYear = term->pillars.solarYear;
+    state.monthJiaZi = term->pillars.month;
+    state.termStart = term->start;
+    ChooserItems items;
+    items.pillarItem = choice->pillar ? choice->pillar->value() : in.hourPillar.value();
+    if (choice->yuan) state.yuan = choice->yuan;
+    if (choice->ju) {
+        state.ju = choice->ju;
+        items.juItem = juChooserItem(*choice->ju);
+    }
+    return items;
 }
 
 } // namespace zorkan

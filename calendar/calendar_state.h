@@ -12,6 +12,7 @@
 #include "calendar/solar_terms.h"
 #include "calendar/solar_time.h"
 #include "calendar/supported_range.h"
+#include "calendar/tzdb.h"
 #include "calendar/yuan_ju.h"
 
 namespace zorkan {
@@ -47,6 +48,30 @@ struct CalendarState {
 // minutes it had.
 enum class RecomputeDetail { Full, ChartOnly };
 
+// What a caller stepping through nearby moments (a search) learned from earlier recomputations with
+// the same settings: the zone's offset over a stretch of wall-clock time and the term over a stretch
+// of UTC. A moment inside them is converted and given its term without asking the zone or the Sun;
+// the results are those of the full recomputation.
+struct SteadySpans {
+    std::optional<LocalSpan> zone; // of the settings' zone
+    std::optional<TermSpan> term;  // on the settings' clock of the terms
+    bool fixedOffset = false;      // the settings name no zone the database knows: the zone minutes hold
+    // The last answers worked out, for the next moments that share them: the solar day's date, and
+    // the Yuan and Ju of the families whose choice reads nothing but the day, term, month and year.
+    std::int64_t lastSolarDay = INT64_MIN;
+    CivilDate lastSolarDate;
+    struct DayChoice {
+        int familyItem = -1;
+        DayIndex day{0};
+        SolarTerm term{1};
+        JiaZi month{1};
+        JiaZi year{1};
+        int solarYear = 0;
+        YuanJuChoice choice;
+    };
+    std::optional<DayChoice> lastDayChoice;
+};
+
 // What the recomputation reads from the main window and the settings window.
 struct RecomputeInput {
     CivilDate date;           // the date editor's date, already parsed
@@ -59,6 +84,7 @@ struct RecomputeInput {
     // The settings' longitude already read (longitudeToMinutes, then minutesToSpan), for callers
     // that recompute many moments with the same settings; none: it is read from the text each time.
     std::optional<SignedSpan> longitudeOffset;
+    const SteadySpans* steady = nullptr;
 };
 
 // The longitude offset of the settings' longitude text, when it reads as one; none when the text is
@@ -113,5 +139,22 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
 // The same for a single moment, with crossings kept only for this run.
 RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarState& previous,
                                   const TzDatabase& tz);
+
+// The choosers' items a recomputation publishes (CalendarPublication's pillarChooserItem and
+// juChooserItem), for callers that read nothing else of it.
+struct ChooserItems {
+    int pillarItem = 0;
+    std::optional<int> juItem;
+};
+
+// The recomputation without texts (RecomputeDetail::ChartOnly) of a whole minute of the wall clock
+// (minutes since 1899-12-30 00:00) that the spans decide. `state` holds the previous state on entry
+// (what recomputeCalendar takes as `previous`) and the moment's on return, as recomputeCalendar
+// leaves it; the items it would publish are returned. None, with `state` left as it was, where the
+// spans do not decide the moment: outside them, with true solar time (its equation of time changes
+// with every moment), without a longitude already read, or for a moment the recomputation would
+// refuse. Then recomputeCalendar answers.
+std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const RecomputeInput& input,
+                                                 SteadySpans& spans, TermCrossingCache& terms, CalendarState& state);
 
 } // namespace zorkan

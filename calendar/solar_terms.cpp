@@ -215,6 +215,55 @@ std::optional<TermAt> TermCrossingCache::termAt(UtcInstant u, TermClock clock) {
     return result;
 }
 
+std::optional<TermSpan> TermCrossingCache::termSpan(UtcInstant u, TermClock clock) {
+    const std::optional<TermAt> at = termAt(u, clock);
+    if (!at) return std::nullopt;
+    // Further than any term lasts from its start, nearer than two terms: inside the next term.
+    constexpr double kIntoNextTerm = 16;
+    const std::optional<TermAt> next = termAt(at->start.plusDays(kIntoNextTerm), clock);
+    if (!next || next->pillars.term.value() != Wrap24(static_cast<int16_t>(at->pillars.term.value() + 1))) return std::nullopt;
+    TermSpan span;
+    span.clock = clock;
+    span.at = *at;
+    const int startDegrees = ((at->pillars.term.value() - 1 + 21) % kSegments) * kTermDegrees; // 立春 at 315
+    span.beforeLiChun = startDegrees >= 270 && startDegrees < 315;
+    span.nextStart = next->start;
+    // The pillars read the UTC date's year, and its month being January or February: a second
+    // clear of the date's year and of the start and end of its February.
+    const CivilDate date = dateOf(at->start);
+    const bool early = date.month <= 2;
+    span.steadyFrom = encodeDays(CivilDate{date.year, early ? 1 : 3, 1}) + kSecond;
+    span.steadyTo = encodeDays(early ? CivilDate{date.year, 3, 1} : CivilDate{date.year + 1, 1, 1}) - kSecond;
+    span.pillars = pillarsInTerm(at->start, at->pillars.term, span.beforeLiChun);
+    return span;
+}
+
+namespace {
+// Whole minutes from the term's start to u (none off the grid, before the start or at the next
+// term's start or after).
+std::optional<long> minutesIntoSpan(UtcInstant u, const TermSpan& span) {
+    const double back = std::nearbyint((u.days - span.at.start.days) / kMinute);
+    if (!(back >= 0) || !(span.nextStart.days - u.days > kMinute / 2)) return std::nullopt;
+    const long minutes = static_cast<long>(back);
+    if (!(std::fabs(u.days - minutes * kMinute - span.at.start.days) < kSameGridPointDays)) return std::nullopt;
+    return minutes;
+}
+} // namespace
+
+bool termSpanHolds(UtcInstant u, const TermSpan& span) { return minutesIntoSpan(u, span).has_value(); }
+
+std::optional<TermAt> termInSpan(UtcInstant u, const TermSpan& span) {
+    const std::optional<long> minutes = minutesIntoSpan(u, span);
+    if (!minutes) return std::nullopt;
+    TermAt result;
+    result.pillars = u.days >= span.steadyFrom && u.days < span.steadyTo
+                         ? span.pillars
+                         : pillarsInTerm(u, span.at.pillars.term, span.beforeLiChun);
+    // Computed as the lookup computes it, from u: the same instant to the last bit.
+    result.start = UtcInstant(u.days - *minutes * kMinute);
+    return result;
+}
+
 void TermCrossingCache::keepNearStart(UtcInstant start, const Segment& segment, TermClock clock) {
     // Kept only when both the grid point and the one before it lie clear of the boundary.
     const double boundary = segment.segment * kTermDegrees;

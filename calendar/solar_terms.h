@@ -52,6 +52,26 @@ struct TermAt {
     UtcInstant start;
 };
 
+// The term of a moment and the grid point at which the next term begins, on that moment's minute
+// grid: every point of the grid from the term's start up to that one lies in the term.
+struct TermSpan {
+    TermClock clock = TermClock::Utc;
+    TermAt at;              // of the moment the span was found for
+    bool beforeLiChun = false; // the term lies between 270 and 315 degrees
+    UtcInstant nextStart;
+    // The pillars of every moment of the span from steadyFrom to steadyTo (UTC days): there the
+    // year and whether it is January or February stay as at the term's start.
+    TermAndPillars pillars;
+    double steadyFrom = 0;
+    double steadyTo = 0;
+};
+// Whether u is a moment of the span's grid inside the span (termInSpan gives its term).
+bool termSpanHolds(UtcInstant u, const TermSpan& span);
+// What TermCrossingCache::termAt(u, span.clock) gives, for a moment u of the span's grid inside the
+// span, worked out from the span alone; none for a moment outside it, at its last grid point, or off
+// its grid.
+std::optional<TermAt> termInSpan(UtcInstant u, const TermSpan& span);
+
 // The Sun's 15-degree crossings found so far, kept so that moments near one another (the window's
 // two-hour steps, a day's twelve charts) learn their term and its start without a new search. A
 // moment that a known crossing decides costs no evaluation of the Sun, or two on the minute grid
@@ -79,6 +99,8 @@ public:
     std::optional<UtcInstant> termStart(UtcInstant u, TermClock clock = TermClock::Utc);
     // CalcTermAndPillars(u, clock) and FindTermStart(u, clock); none where FindTermStart gives none.
     std::optional<TermAt> termAt(UtcInstant u, TermClock clock = TermClock::Utc);
+    // The span of the term u lies in; none where termAt gives none for u or for the next term.
+    std::optional<TermSpan> termSpan(UtcInstant u, TermClock clock = TermClock::Utc);
 
 private:
     struct Segment {

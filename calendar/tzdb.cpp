@@ -84,6 +84,41 @@ TzResult<UtcInstant> TzDatabase::localToUtc(CivilInstant local, const std::strin
     return UtcInstant(local.days - bestOffset / static_cast<double>(kDaySeconds));
 }
 
+std::optional<LocalSpan> TzDatabase::localSpanAt(CivilInstant local, const std::string& zone) const {
+    const TzResult<UtcInstant> utc = localToUtc(local, zone);
+    const UtcInstant* instant = std::get_if<UtcInstant>(&utc);
+    if (!instant) return std::nullopt;
+    const auto it = impl_->zoneOf.find(zone);
+    const int64_t wallMs = toMilliseconds(local.days);
+    const int64_t utcSecond = floorDiv(toMilliseconds(instant->days), kMillisecondsPerSecond);
+    constexpr int64_t kLookAhead = 400 * kDaySeconds; // past the next transition of a yearly rule
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->expand(it->second, utcSecond + kLookAhead);
+    const ZoneTimeline& tl = impl_->timelines[it->second];
+    const std::vector<int64_t>& at = tl.at;
+    const size_t n = at.size();
+    const size_t i = static_cast<size_t>(std::upper_bound(at.begin(), at.end(), utcSecond) - at.begin());
+    const auto offsetOf = [&](size_t k) { return k == 0 ? tl.initialOffset : tl.offset[k - 1]; };
+    const int32_t offset = offsetOf(i);
+    if (wallMs - int64_t{offset} * kMillisecondsPerSecond != toMilliseconds(instant->days)) return std::nullopt;
+    // Interval i of the timeline (from at[i-1] to at[i] in UT) holds the wall-clock times from
+    // at[i-1] + offset to at[i] + offset. Near a transition the wall clocks of the neighbours
+    // overlap it or leave a gap: the span keeps clear of both, and of intervals further off.
+    int64_t from = INT64_MIN / 2;
+    int64_t to = INT64_MAX / 2;
+    if (i > 0) from = at[i - 1] + std::max(offset, offsetOf(i - 1));
+    if (i > 1) from = std::max(from, at[i - 2] + kOffsetBound);
+    if (i < n) to = at[i] + std::min(offset, offsetOf(i + 1));
+    if (i + 1 < n) to = std::min(to, at[i + 1] - kOffsetBound);
+    if (i >= n && !tl.complete) to = std::min(to, tl.coveredUntil - kOffsetBound);
+    // No further than the database answers at all.
+    const int64_t wall = floorDiv(wallMs, kMillisecondsPerSecond);
+    from = std::max(from, wall - kLookAhead);
+    to = std::min(to, wall + kLookAhead);
+    if (!(from * kMillisecondsPerSecond <= wallMs && wallMs < to * kMillisecondsPerSecond)) return std::nullopt;
+    return LocalSpan{from * kMillisecondsPerSecond, to * kMillisecondsPerSecond, offset};
+}
+
 namespace {
 int32_t offsetAt(const ZoneTimeline& tl, int64_t utc) {
     const size_t i = static_cast<size_t>(std::upper_bound(tl.at.begin(), tl.at.end(), utc) - tl.at.begin());

@@ -3,7 +3,10 @@
 // (refusing wall-clock times the zone skips), UTC to local, and the list of names.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,6 +27,24 @@ using TzResult = std::variant<T, TzError>;
 enum class SkippedTime {
     Refuse,       // "The time ... does not exist in ..."
     OffsetBefore, // read with the offset in force just before the gap
+};
+
+// A stretch of wall-clock time that the zone reads with one offset throughout: no gap, no time
+// that occurs twice, no change of offset inside. For callers converting many nearby times.
+struct LocalSpan {
+    std::int64_t fromMilliseconds = 0; // wall clock since 1899-12-30 00:00, first millisecond in
+    std::int64_t toMilliseconds = 0;   // the first millisecond after
+    std::int32_t offsetSeconds = 0;    // local minus UT
+
+    // Whether localToUtc reads the time in the span (the time rounded to the millisecond, as it
+    // reads it, lies inside). Within half a millisecond of either end the answer is no: a caller
+    // then asks the zone itself.
+    bool covers(CivilInstant local) const {
+        const double ms = local.days * 86400000.0;
+        return ms >= static_cast<double>(fromMilliseconds) && ms < static_cast<double>(toMilliseconds - 1);
+    }
+    // What localToUtc gives for a time the span covers, computed the same way.
+    UtcInstant utcOf(CivilInstant local) const { return UtcInstant(local.days - offsetSeconds / 86400.0); }
 };
 
 class TzDatabase {
@@ -58,6 +79,9 @@ public:
     TzResult<UtcInstant> localToUtc(CivilInstant local, const std::string& zone,
                                     SkippedTime skipped = SkippedTime::Refuse) const;
     TzResult<CivilInstant> utcToLocal(UtcInstant utc, const std::string& zone) const;
+    // The span around a wall-clock time that localToUtc reads with one offset; none for a time it
+    // refuses or reads with the offset of another reading (a gap, a time that occurs twice).
+    std::optional<LocalSpan> localSpanAt(CivilInstant local, const std::string& zone) const;
     // UTC minus local, in minutes, at a UTC instant.
     TzResult<double> offsetMinutesAt(UtcInstant utc, const std::string& zone) const;
 

@@ -29,6 +29,9 @@ std::optional<Stem> stemNamed(std::string_view name) {
 
 struct Catalogue {
     std::vector<CatalogueEntry> formations;
+    // Beside each formation: its Chinese name and group in the folded spelling names are looked up in.
+    std::vector<std::string> foldedChinese;
+    std::vector<std::string> foldedGroup;
     std::vector<CatalogueEntry> pairs;
     std::array<std::array<const CatalogueEntry*, 10>, 10> pairAt{}; // [heaven - 1][earth - 1]
 };
@@ -57,6 +60,10 @@ Catalogue parse(std::string_view text) {
         }
     }
     if (c.formations.size() > kMaxFormations) throw std::logic_error("formations.tsv: too many formations");
+    for (const CatalogueEntry& e : c.formations) {
+        c.foldedChinese.push_back(foldedSpelling(e.chinese));
+        c.foldedGroup.push_back(e.group.empty() ? std::string() : foldedSpelling(e.group));
+    }
     for (const CatalogueEntry& e : c.pairs) {
         const std::size_t join = e.rule.find(kPairJoin);
         const auto heaven = join == std::string::npos ? std::nullopt : stemNamed(std::string_view(e.rule).substr(0, join));
@@ -87,9 +94,9 @@ const CatalogueEntry* stemPairEntry(Stem heaven, Stem earth) {
 std::optional<FormationIndex> formationByName(std::string_view name) {
     // Chinese names in traditional or simplified characters alike.
     const std::string folded = foldedSpelling(name);
-    const std::vector<CatalogueEntry>& all = formationEntries();
-    for (FormationIndex i = 0; i < all.size(); ++i) {
-        if (all[i].id == name || foldedSpelling(all[i].chinese) == folded) return i;
+    const Catalogue& c = catalogue();
+    for (FormationIndex i = 0; i < c.formations.size(); ++i) {
+        if (c.formations[i].id == name || c.foldedChinese[i] == folded) return i;
     }
     return std::nullopt;
 }
@@ -98,10 +105,10 @@ std::vector<FormationIndex> formationsNamed(std::string_view name) {
     // Chinese names and groups in traditional or simplified characters alike.
     const std::string folded = foldedSpelling(name);
     std::vector<FormationIndex> named;
-    const std::vector<CatalogueEntry>& all = formationEntries();
-    for (FormationIndex i = 0; i < all.size(); ++i) {
-        if (all[i].id == name || foldedSpelling(all[i].chinese) == folded ||
-            (!all[i].group.empty() && foldedSpelling(all[i].group) == folded))
+    const Catalogue& c = catalogue();
+    for (FormationIndex i = 0; i < c.formations.size(); ++i) {
+        if (c.formations[i].id == name || c.foldedChinese[i] == folded ||
+            (!c.formations[i].group.empty() && c.foldedGroup[i] == folded))
             named.push_back(i);
     }
     return named;

@@ -43,12 +43,19 @@ MomentCharts::MomentCharts(const ChartSettings& settings, const TzDatabase& tz)
 }
 
 std::optional<Moment> MomentCharts::momentAt(CivilMinute minute) {
-    const DateTimeParts parts = partsOf(minute);
-    session_.setMoment(parts.date, parts.time);
-    const RecomputeResult calendar = session_.recompute(RecomputeDetail::ChartOnly);
-    if (calendar.error) return std::nullopt;
+    // Within the zone's offset and the term the last moments found, the calendar is arithmetic;
+    // across their ends, the whole recomputation.
+    if (const std::optional<ChooserItems> items = session_.recomputeWithinSpans(minute)) {
+        choices_.pillarItem = items->pillarItem;
+        if (items->juItem) choices_.juItem = *items->juItem;
+    } else {
+        const DateTimeParts parts = partsOf(minute);
+        session_.setMoment(parts.date, parts.time);
+        const RecomputeResult calendar = session_.recompute(RecomputeDetail::ChartOnly);
+        if (calendar.error) return std::nullopt;
+        choices_ = ChartSession::chosenAfter(calendar, choices_);
+    }
     const CalendarState& state = session_.state();
-    choices_ = ChartSession::chosenAfter(calendar, choices_);
 
     Moment m;
     m.key = ChartKey{choices_.pillarItem, choices_.juItem, state.dayIndex, state.termIndex};

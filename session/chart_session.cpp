@@ -60,6 +60,7 @@ void ChartSession::setSettings(const SessionSettings& settings) {
     input_.settings = settings.solarTime;
     input_.termClock = settings.termClock;
     input_.longitudeOffset = readLongitudeOffset(settings.solarTime);
+    steady_ = SteadySpans{};
 }
 
 void ChartSession::clearSettings() {
@@ -68,6 +69,7 @@ void ChartSession::clearSettings() {
     input_.settings = SolarTimeSettings{};
     input_.termClock = TermClock::Utc;
     input_.longitudeOffset.reset();
+    steady_ = SteadySpans{};
 }
 
 void ChartSession::startAfresh() { state_ = CalendarState{}; }
@@ -86,12 +88,45 @@ RecomputeResult ChartSession::recompute(RecomputeDetail detail) {
     input_.date = date_;
     input_.time = time_;
     input_.detail = detail;
+    input_.steady = detail == RecomputeDetail::ChartOnly ? &steady_ : nullptr;
     RecomputeResult result = recomputeCalendar(input_, previousFor(), *tz_, terms_);
     state_ = result.state;
+    if (detail == RecomputeDetail::ChartOnly && !result.error) learnSteadySpans();
     if (result.publish.movedDate) date_ = *result.publish.movedDate;
     refusal_ = result.error;
     if (!result.error) accepted_ = Moment{date_, time_};
     return result;
+}
+
+std::optional<ChooserItems> ChartSession::recomputeWithinSpans(std::int64_t civilMinute) {
+    // The state as previousFor gives it, in place; put back when the spans do not decide.
+    const double keptZoneMinutes = state_.zoneOffsetMinutes;
+    const SignedSpan keptCorrection = state_.solarCorrection;
+    if (settings_) {
+        state_.zoneOffsetMinutes = settings_->zoneOffsetMinutes;
+        state_.solarCorrection = settings_->correction;
+    }
+    std::optional<ChooserItems> items = zorkan::recomputeWithinSpans(civilMinute, input_, steady_, terms_, state_);
+    if (!items) {
+        state_.zoneOffsetMinutes = keptZoneMinutes;
+        state_.solarCorrection = keptCorrection;
+        return std::nullopt;
+    }
+    refusal_.reset();
+    return items;
+}
+
+void ChartSession::learnSteadySpans() {
+    if (!settings_) return;
+    const SolarTimeSettings& set = settings_->solarTime;
+    const bool zoneKnown = tz_->exists(set.zoneName);
+    steady_.fixedOffset = !zoneKnown;
+    if (!(steady_.zone && steady_.zone->covers(state_.civilTime)) && zoneKnown)
+        steady_.zone = tz_->localSpanAt(state_.civilTime, set.zoneName);
+    // Found once per term: the moments after the span's end find the next one.
+    const bool termKnown = steady_.term && steady_.term->clock == input_.termClock &&
+                           termSpanHolds(state_.utcInstant, *steady_.term);
+    if (!termKnown) steady_.term = terms_.termSpan(state_.utcInstant, input_.termClock);
 }
 
 std::optional<LunarDate> ChartSession::lunarDate() const {

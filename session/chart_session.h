@@ -122,8 +122,15 @@ public:
 
     // The recomputation for the inputs as they stand. The state takes what the result holds
     // (a refusal keeps the fields written before it, as the calendar core defines).
-    // With RecomputeDetail::ChartOnly the result publishes no texts (a search reads only the chart).
+    // With RecomputeDetail::ChartOnly the result publishes no texts (a search reads only the chart),
+    // and moments near the last ones are recomputed from what those taught (the zone's offset, the
+    // term) with the same results.
     RecomputeResult recompute(RecomputeDetail detail = RecomputeDetail::Full);
+    // For a search: recompute(RecomputeDetail::ChartOnly) for a whole minute of the wall clock
+    // (minutes since 1899-12-30 00:00) that what earlier such recomputations learned decides, with
+    // the state it would leave; none, and nothing changed, when it does not decide it (then set the
+    // moment and recompute). The session's date and time are not moved.
+    std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute);
     // The lunar date of the solar day of the last recomputation (the day whose pillar the chart
     // shows), for every face that shows it; worked out once for a day, however often it is asked.
     std::optional<LunarDate> lunarDate() const;
@@ -189,6 +196,10 @@ private:
     mutable std::optional<LunarOfDay> lunar_; // the last lunar date asked for
     // The crossings found so far: stepping through time then asks the Sun almost nothing.
     TermCrossingCache terms_;
+    // What recomputations without texts (a search) learned about the zone's offset and the term
+    // around their moments, for the moments after them; forgotten with the settings.
+    SteadySpans steady_;
+    void learnSteadySpans();
 };
 
 } // namespace zorkan

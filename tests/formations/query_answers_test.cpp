@@ -1,7 +1,8 @@
 // The search's table of answers against the direct path, moment by moment: over a sampled decade,
 // for every family and for queries that read every part of the moment (every formation, the void
-// marks, the pillars' stems), the answer taken from the table is the one read from the chart laid
-// out afresh for that moment.
+// marks, the pillars' stems), the answer taken from the table, for the moment the search's stepping
+// calendar gives, is the one read from the chart laid out afresh for that moment after the whole
+// recomputation.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -56,6 +57,31 @@ std::vector<NamedQuery> queries() {
     return q;
 }
 
+// The chart of each moment as the main window makes it: the whole recomputation, the choosers it
+// publishes carried from one moment to the next, the layout.
+class DirectCharts {
+public:
+    explicit DirectCharts(const ChartSettings& settings) : session_(tz()) {
+        session_.setFamilyItem(settings.familyItem);
+        session_.setSettings(settings.session);
+    }
+    std::optional<MomentChart> at(CivilMinute minute) {
+        const DateTimeParts parts = partsOf(minute);
+        session_.setMoment(parts.date, parts.time);
+        const RecomputeResult calendar = session_.recompute();
+        if (calendar.error) return std::nullopt;
+        choices_ = ChartSession::chosenAfter(calendar, choices_);
+        std::optional<Chart> chart = session_.layout(choices_);
+        if (!chart) return std::nullopt;
+        const FourPillars pillars = chartPillars(session_.state(), *chart);
+        return MomentChart{std::move(*chart), pillars, {}, 0, 0};
+    }
+
+private:
+    ChartSession session_;
+    ChartChoices choices_;
+};
+
 TEST(QueryAnswers, TheTableAnswersAsTheChartLaidOutForEachMoment) {
     const CivilMinute first = civilMinuteOf({2020, 1, 1});
     const CivilMinute last = civilMinuteOf({2029, 12, 31});
@@ -67,7 +93,7 @@ TEST(QueryAnswers, TheTableAnswersAsTheChartLaidOutForEachMoment) {
         for (const NamedQuery& q : queries()) {
             SCOPED_TRACE(std::to_string(family) + ": " + q.name);
             MomentCharts tableCharts(settings, tz());
-            MomentCharts directCharts(settings, tz());
+            DirectCharts directCharts(settings);
             QueryAnswers table(q.query, tableCharts.family());
             // Random moments in time order (the charts carry their choosers from one to the next)
             // and, in between, runs of successive double hours.
