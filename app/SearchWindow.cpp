@@ -47,6 +47,17 @@ constexpr int kFrameAllowance = 40;  // room left for the window manager's frame
 // The palaces as the chart shows them, south at the top (Luo Shu order by rows).
 constexpr int kPalaceGrid[3][3] = {{4, 9, 2}, {3, 5, 7}, {8, 1, 6}};
 
+// Asks for the whole query's height, so the query scrolls only when the window is too short for it
+// and the results take the rest (a plain scroll area asks for at most 24 lines).
+class QueryScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
 // A CSV field in double quotes, its own quotes doubled.
 std::string quotedCsv(const QString& text) {
     QString quoted = text;
@@ -250,14 +261,14 @@ SearchWindow::SearchWindow(const TzDatabase& tz, QWidget* parent) : QWidget(pare
     query->addLayout(right, 2);
     // The query scrolls when the screen is too short for it (a large scale on a small screen): the
     // buttons and the results below it stay in reach.
-    auto* queryScroll = new QScrollArea(this);
+    auto* queryScroll = new QueryScrollArea(this);
     queryScroll->setObjectName(QStringLiteral("QueryScroll"));
     queryScroll->setFrameShape(QFrame::NoFrame);
     queryScroll->setWidgetResizable(true);
     queryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     queryScroll->setWidget(queryPanel_);
     queryScroll->setMinimumHeight(Scaled(kQueryMinHeight));
-    column->addWidget(queryScroll, 2);
+    column->addWidget(queryScroll);
 
     auto* actions = new QHBoxLayout;
     searchButton_ = new QPushButton(QStringLiteral("Искать"), this);
@@ -307,7 +318,7 @@ SearchWindow::SearchWindow(const TzDatabase& tz, QWidget* parent) : QWidget(pare
     header->resizeSection(1, timeWidth);
     header->resizeSection(2, results_->fontMetrics().horizontalAdvance(QStringLiteral("Дом 东南")) + Scaled(12));
     results_->installEventFilter(this);
-    column->addWidget(results_, 3);
+    column->addWidget(results_, 1);
 
     poll_ = new QTimer(this);
     poll_->setInterval(kPollMs);
