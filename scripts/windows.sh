@@ -90,6 +90,12 @@ build_qt() {
   fi
   echo "Qt $qt_version for Windows: building into $qt_prefix (about half an hour on two cores)"
   rm -rf "$qt_prefix" # build/ kept
+  # A build folder left by a run from another checkout names that checkout's toolchain file: its
+  # cache goes, its compiled objects stay (a path is not part of their commands).
+  if [ -f "$work/build/CMakeCache.txt" ] &&
+     ! grep -qx "CMAKE_TOOLCHAIN_FILE:[A-Z]*=$toolchain" "$work/build/CMakeCache.txt"; then
+    rm -rf "$work/build/CMakeCache.txt" "$work/build/CMakeFiles"
+  fi
   cmake -S "$src" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR= \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
