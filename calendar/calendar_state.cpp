@@ -35,7 +35,7 @@ using CivilTimeRefusal = std::variant<TzError, RangeRefusal>;
 std::optional<CivilTimeRefusal> convertCivilTime(const RecomputeInput& in, const TzDatabase& tz, CalendarState& s,
                                         CalendarPublication& pub) {
     s.equationOfTime.reset();
-    if (!in.settingsWindowExists) {
+    if (!in.settingsKnown) {
         // At start-up no correction is known yet.
         s.solarTime = reinterpretAs<TimeScale::Solar>(s.civilTime);
         return std::nullopt;
@@ -175,7 +175,7 @@ RecomputeResult recomputeCalendar(const RecomputeInput& input, const CalendarSta
         // In the zone's clock at the term's own instant (across a change of the zone's offset between
         // the two, the moment's offset would be an hour off); zone minutes where no zone is named.
         pub.termStartCivil = CivilInstant(s.termStart.days - s.zoneOffsetMinutes / kMinutesPerDay);
-        if (input.settingsWindowExists && tz.exists(input.settings.zoneName)) {
+        if (input.settingsKnown && tz.exists(input.settings.zoneName)) {
             const auto local = tz.utcToLocal(s.termStart, input.settings.zoneName);
             if (const CivilInstant* civil = std::get_if<CivilInstant>(&local)) pub.termStartCivil = *civil;
         }
@@ -220,7 +220,7 @@ std::optional<ChooserItems> recomputeWithinSpans(std::int64_t civilMinute, const
     constexpr std::int64_t kMillisecondsPerDay = 86400000;
     const SolarTimeSettings& set = input.settings;
     const std::optional<ChartFamily> family = chartFamilyFromItem(input.familyItem);
-    if (!input.settingsWindowExists || set.trueSolarTime || !family || !spans.term || spans.term->clock != input.termClock)
+    if (!input.settingsKnown || set.trueSolarTime || !family || !spans.term || spans.term->clock != input.termClock)
         return std::nullopt;
     // The wall clock as encodeDays gives it for the minute's date and time.
     std::int64_t day = civilMinute / kDayMinutes;

@@ -72,12 +72,12 @@ struct SteadySpans {
     std::optional<DayChoice> lastDayChoice;
 };
 
-// What the recomputation reads from the main window and the settings window.
+// What the recomputation reads: the moment, the family and the settings in force.
 struct RecomputeInput {
-    CivilDate date;           // the date editor's date, already parsed
-    TimeOfDay time;           // the time editor's time of day
-    int familyItem = 0;       // TypeComboBox item index
-    bool settingsWindowExists = true;
+    CivilDate date;            // the civil date of the moment
+    TimeOfDay time;            // its time of day
+    int familyItem = 0;        // the family, as the family chooser's item
+    bool settingsKnown = true; // false before any settings are read: solar time is civil time
     SolarTimeSettings settings;
     TermClock termClock = TermClock::Utc; // the settings' exact-terms option: DynamicalTime
     RecomputeDetail detail = RecomputeDetail::Full;

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.date = *date;
     in.time = *time;
     in.familyItem = static_cast<int>(bits % kChartFamilyCount);
-    in.settingsWindowExists = true;
+    in.settingsKnown = true;
     SolarTimeSettings& set = in.settings;
     set.zoneName = text(2);
     set.zoneMinutesText = text(3);

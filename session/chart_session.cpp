@@ -42,7 +42,7 @@ DateTimeParts nowOnChosenClock(const TzDatabase& tz, const std::optional<Session
     return splitDays(wallClock);
 }
 
-ChartSession::ChartSession(const TzDatabase& tz) : tz_(&tz) { input_.settingsWindowExists = false; }
+ChartSession::ChartSession(const TzDatabase& tz) : tz_(&tz) { input_.settingsKnown = false; }
 
 void ChartSession::setMoment(CivilDate date, TimeOfDay time) {
     date_ = date;
@@ -56,7 +56,7 @@ void ChartSession::setFamilyItem(int item) {
 
 void ChartSession::setSettings(const SessionSettings& settings) {
     settings_ = settings;
-    input_.settingsWindowExists = true;
+    input_.settingsKnown = true;
     input_.settings = settings.solarTime;
     input_.termClock = settings.termClock;
     input_.longitudeOffset = readLongitudeOffset(settings.solarTime);
@@ -65,7 +65,7 @@ void ChartSession::setSettings(const SessionSettings& settings) {
 
 void ChartSession::clearSettings() {
     settings_.reset();
-    input_.settingsWindowExists = false;
+    input_.settingsKnown = false;
     input_.settings = SolarTimeSettings{};
     input_.termClock = TermClock::Utc;
     input_.longitudeOffset.reset();

@@ -28,7 +28,7 @@ TEST(Recompute, BeforeTheSettingsWindowSolarTimeIsCivilTimeAndUtcIsKept) {
     CalendarState previous;
     previous.utcInstant = UtcInstant(civil({2021, 1, 1}, {}));
     RecomputeInput in = inputAt({2021, 1, 15}, {23, 30});
-    in.settingsWindowExists = false;
+    in.settingsKnown = false;
     const RecomputeResult r = recomputeCalendar(in, previous, realZones());
     ASSERT_FALSE(r.error);
     EXPECT_EQ(r.state.solarTime.days, civil({2021, 1, 15}, {23, 30}));

@@ -96,7 +96,7 @@ TEST(TrueSolarTime, CombinesWithExactTermsAndIsForgottenWhenOff) {
     EXPECT_EQ(off.state.dayIndex.value(), 51);
 
     in.settings.trueSolarTime = true;
-    in.settingsWindowExists = false;
+    in.settingsKnown = false;
     const RecomputeResult startUp = recomputeCalendar(in, on.state, realZones());
     EXPECT_FALSE(startUp.state.equationOfTime);
     EXPECT_EQ(startUp.state.solarTime.days, encodeDays({2021, 11, 3}, {22, 50}));
