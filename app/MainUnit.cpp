@@ -221,7 +221,11 @@ TMainForm::TMainForm(const TzDatabase& tz, QWidget* parent, std::function<QDateT
     FormResize();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // The children go in QWidget's destructor, after this one: a field losing focus then (the time
+    // field's finished edit) must not call a slot of a window that is no longer a TMainForm.
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+}
 
 void TMainForm::createControls() {
     auto* central = new QWidget(this);
