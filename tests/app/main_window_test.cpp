@@ -1111,16 +1111,25 @@ private slots:
         QCOMPARE(form()->mainRichMemo()->zoomFactor(), form()->zoomField()->value() / 100.0);
         QVERIFY(form()->screen()->availableGeometry().contains(form()->frameGeometry()));
         // The user's 300 stays in the file while the smaller screen only limits what is shown...
-        const QString key = QStringLiteral("Main/ZoomRxSpinEdit_Value");
+        // Read from the file's text: QSettings keeps a file it has read in a cache that two writes of
+        // the same size within its clock's resolution do not refresh.
+        const auto storedZoom = [this] {
+            QFile file(configFilePath());
+            if (!file.open(QIODevice::ReadOnly)) return QString();
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (line.trimmed().startsWith("ZoomRxSpinEdit_Value="))
+                    return QString::fromUtf8(line.trimmed().mid(int(sizeof("ZoomRxSpinEdit_Value=")) - 1));
+            return QString();
+        };
         QVERIFY(!program_->writeSettings());
-        QCOMPARE(QSettings(configFilePath(), QSettings::IniFormat).value(key).toString(), QStringLiteral("300"));
+        QCOMPARE(storedZoom(), QStringLiteral("300"));
         // ... until the user changes the zoom.
         form()->zoomField()->setFocus();
         QTest::keyClick(form()->zoomField(), Qt::Key_Down);
         const int chosen = form()->zoomField()->value();
         QVERIFY(chosen < form()->maxZoomPercent());
         QVERIFY(!program_->writeSettings());
-        QCOMPARE(QSettings(configFilePath(), QSettings::IniFormat).value(key).toString(), QString::number(chosen));
+        QCOMPARE(storedZoom(), QString::number(chosen));
     }
 
     // A typed zoom is taken when complete, not at each digit ("1" and "12" would shrink the window).
