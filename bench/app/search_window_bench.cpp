@@ -11,6 +11,7 @@
 
 #include "SearchWindow.h"
 #include "calendar/tzdb.h"
+#include "support/staged_tz.h"
 #include "formations/catalogue.h"
 
 namespace {
@@ -18,10 +19,7 @@ namespace {
 using namespace zorkan;
 using namespace zorkan::formations;
 
-const TzDatabase& tz() {
-    static const TzDatabase kTz = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
-    return kTz;
-}
+const TzDatabase& tz() { return stagedTz(); }
 
 ChartSettings moscow() {
     ChartSettings settings;

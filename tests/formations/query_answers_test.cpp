@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calendar/tzdb.h"
+#include "support/staged_tz.h"
 #include "formations/query_answers.h"
 
 namespace {
@@ -17,10 +18,7 @@ namespace {
 using namespace zorkan;
 using namespace zorkan::formations;
 
-const TzDatabase& tz() {
-    static const TzDatabase kTz = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
-    return kTz;
-}
+const TzDatabase& tz() { return stagedTz(); }
 
 std::string text(const std::vector<PalaceMatch>& matches) {
     std::string s;

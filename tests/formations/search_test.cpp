@@ -10,6 +10,7 @@
 
 #include "calendar/solar_terms.h"
 #include "calendar/tzdb.h"
+#include "support/staged_tz.h"
 #include "formations/search.h"
 
 namespace {
@@ -17,10 +18,7 @@ namespace {
 using namespace zorkan;
 using namespace zorkan::formations;
 
-const TzDatabase& tz() {
-    static const TzDatabase kTz = TzDatabase::loadFolder(ZORKAN_STAGED_TZDATA_DIR);
-    return kTz;
-}
+const TzDatabase& tz() { return stagedTz(); }
 
 SearchRequest request(const char* zone, const char* longitude, CivilDate from, CivilDate to, int family = 0) {
     SearchRequest r;
